@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "rotator/tracking_decision.h"
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"

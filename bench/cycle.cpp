@@ -16,7 +16,7 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
 #include "support/fake_ephemeris.h"

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
 #include "support/fake_serial_port.h"

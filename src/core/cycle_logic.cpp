@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "core/main_form.h"
+#include "core/form_core.h"
 #include "core/number_format.h"
 #include "core/time_base.h"
-#include "rotator/arrow_pictures.h"
 
 namespace skyfollow {
 
@@ -71,7 +70,7 @@ QString refractionCaption(bool on) {
 
 }  // namespace
 
-CycleLogic::CycleLogic(MainForm& form) : form_(form) {
+CycleLogic::CycleLogic(FormCore& form) : form_(form) {
   DisplayModel& d = form_.display;
   // Design state of the fields this area owns.
   d.setCaption(QStringLiteral("Panel101"), QStringLiteral("Moon"));
@@ -162,7 +161,7 @@ void CycleLogic::TrackingCycle() {
   d.setCaption(QStringLiteral("Panel46"), formatFixed(homeDoppler_ / 1000 + st.TxFreqKHz, 15, 3));
   d.setCaption(QStringLiteral("Panel50"), formatFixed(std::fabs(homeDoppler_ / 1000 - st.RxFreqKHz), 15, 3));
 
-  form_.controller.TrackingDecision();
+  form_.runTrackingDecision();
 }
 
 void CycleLogic::writeEngineeringData() {
@@ -175,7 +174,7 @@ void CycleLogic::writeEngineeringData() {
   d.setCaption(QStringLiteral("Panel25"), timers.isEnabled(TimerId::Timer4)
                                               ? QStringLiteral("Timer4 Active")
                                               : QStringLiteral("Timer4 Not Active"));
-  d.setCaption(QStringLiteral("Panel27"), form_.svc.port.isOpen() ? QStringLiteral("Comport active")
+  d.setCaption(QStringLiteral("Panel27"), form_.rotatorLinkOpen() ? QStringLiteral("Comport active")
                                                                   : QStringLiteral("ComPort not active"));
   d.setCaption(QStringLiteral("Panel31"),
                st.SimulateOn ? QStringLiteral("simulate on") : QStringLiteral("simulate off"));
@@ -456,7 +455,7 @@ void CycleLogic::Timer4Timer() {
     // The simulated antenna rests at the horizon; the down motor stops there.
     st.ElInd = 0;
     st.MotorDown = false;
-    form_.controller.showPicture(arrows::DownButton, arrows::DownOff);
+    form_.downMotorStoppedAtHorizon();
   }
   form_.display.setCaption(QStringLiteral("ElDisplay"), formatFixed(st.ElInd, 4, 1));
   TrackingCycle();

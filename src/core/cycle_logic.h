@@ -19,11 +19,11 @@
 
 namespace skyfollow {
 
-class MainForm;
+class FormCore;
 
 class CycleLogic {
  public:
-  explicit CycleLogic(MainForm& form);
+  explicit CycleLogic(FormCore& form);
 
   void TrackingCycle();
 
@@ -59,7 +59,7 @@ class CycleLogic {
   void clearDx();
   void setTrackOffsetCaption();
 
-  MainForm& form_;
+  FormCore& form_;
   ext homeDoppler_ = 0;
   ext homePolarity_ = 0;
   ext dxPolarity_ = 0;

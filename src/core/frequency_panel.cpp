@@ -1,11 +1,12 @@
 #include "core/frequency_panel.h"
 
-#include "core/main_form.h"
+#include "core/cycle_logic.h"
+#include "core/form_core.h"
 #include "core/number_format.h"
 
 namespace skyfollow {
 
-FrequencyPanel::FrequencyPanel(MainForm& form) : form_(form) {
+FrequencyPanel::FrequencyPanel(FormCore& form, CycleLogic& cycle) : form_(form), cycle_(cycle) {
   DisplayModel& d = form_.display;
   d.setCaption(QStringLiteral("Label18"), QStringLiteral("Transmit Frequency"));
   d.setCaption(QStringLiteral("Label19"), QStringLiteral("Rx echo heard here"));
@@ -60,20 +61,20 @@ void FrequencyPanel::BandDownClick() {
 void FrequencyPanel::applyBand() {
   TrackingState& st = form_.state;
   if (st.BandIndex >= 1 && st.BandIndex <= 12) st.FreqMHz = BandTable[st.BandIndex - 1];
-  form_.cycle.TrackingCycle();
+  cycle_.TrackingCycle();
 }
 
 // The Doppler-corrected figures follow at the next cycle, within half a second.
 void FrequencyPanel::stepRx(long double kHz) {
   form_.state.RxFreqKHz += kHz;
   form_.display.setCaption(QStringLiteral("Panel48"), formatFixed(form_.state.RxFreqKHz, 4, 1));
-  form_.controller.TrackingDecision();
+  form_.runTrackingDecision();
 }
 
 void FrequencyPanel::stepTx(long double kHz) {
   form_.state.TxFreqKHz += kHz;
   form_.display.setCaption(QStringLiteral("Panel45"), formatFixed(form_.state.TxFreqKHz, 4, 1));
-  form_.controller.TrackingDecision();
+  form_.runTrackingDecision();
 }
 
 }  // namespace skyfollow

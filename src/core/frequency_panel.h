@@ -11,7 +11,8 @@
 
 namespace skyfollow {
 
-class MainForm;
+class FormCore;
+class CycleLogic;
 
 // Calculation frequency in MHz of band 1..12.
 inline constexpr std::array<std::uint16_t, 12> BandTable = {50,   70,   144,  220,   432,   1296,
@@ -19,7 +20,7 @@ inline constexpr std::array<std::uint16_t, 12> BandTable = {50,   70,   144,  22
 
 class FrequencyPanel {
  public:
-  explicit FrequencyPanel(MainForm& form);
+  FrequencyPanel(FormCore& form, CycleLogic& cycle);
 
   void BandUpClick();
   void BandDownClick();
@@ -48,7 +49,8 @@ class FrequencyPanel {
   void stepRx(long double kHz);
   void stepTx(long double kHz);
 
-  MainForm& form_;
+  FormCore& form_;
+  CycleLogic& cycle_;
 };
 
 }  // namespace skyfollow

@@ -3,7 +3,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "core/main_form.h"
+#include "core/form_core.h"
+#include "rotator/port_setup.h"
+#include "rotator/serial_port.h"
 #include "core/number_format.h"
 #include "core/user_error.h"
 #include "rotator/serial_settings_file.h"
@@ -15,7 +17,8 @@ const QString kAzDisplay = QStringLiteral("AzDisplay");
 const QString kElDisplay = QStringLiteral("ElDisplay");
 }  // namespace
 
-InterfaceLink::InterfaceLink(MainForm& form) : form_(form), watchdog_(std::make_unique<QTimer>()) {
+InterfaceLink::InterfaceLink(FormCore& form, SerialPort& serialPort, PortSetupDialog* portSetup)
+    : form_(form), port_(serialPort), portSetup_(portSetup), watchdog_(std::make_unique<QTimer>()) {
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(kStaleAfterMs);
   QObject::connect(watchdog_.get(), &QTimer::timeout, [this] { markIndicatorStale(); });
@@ -38,7 +41,7 @@ InterfaceLink::~InterfaceLink() {
   port().onFault = nullptr;
 }
 
-SerialPort& InterfaceLink::port() const { return form_.svc.port; }
+SerialPort& InterfaceLink::port() const { return port_; }
 
 // ---- settings ---------------------------------------------------------------
 
@@ -52,7 +55,7 @@ void InterfaceLink::StoreSerialSettings() {
 
 void InterfaceLink::PortSetup() {
   close();
-  if (PortSetupDialog* dialog = form_.svc.portSetup) {
+  if (PortSetupDialog* dialog = portSetup_) {
     SerialSettings chosen = port().settings;
     if (dialog->exec(chosen)) port().settings = chosen;
   }

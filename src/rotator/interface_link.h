@@ -26,7 +26,9 @@ class QEventLoop;
 
 namespace skyfollow {
 
-class MainForm;
+class FormCore;
+class PortSetupDialog;
+class SerialPort;
 class SerialPort;
 
 class InterfaceLink : public RotatorBackend {
@@ -37,7 +39,9 @@ class InterfaceLink : public RotatorBackend {
   // The indicator's own text colour, put back when no other was set before.
   static constexpr Rgb kFreshFontColor = colors::Blue;
 
-  explicit InterfaceLink(MainForm& form);
+  InterfaceLink(FormCore& form, SerialPort& port, PortSetupDialog* portSetup);
+  // The dialog the port set-up shows (none: the set-up shows no dialog).
+  void setPortSetupDialog(PortSetupDialog* dialog) { portSetup_ = dialog; }
   ~InterfaceLink() override;
 
   // Serial settings <-> "SerialPort.ini" in WorkDir.
@@ -95,7 +99,9 @@ class InterfaceLink : public RotatorBackend {
   void markIndicatorFresh();
   void showFault(const QString& text);
 
-  MainForm& form_;
+  FormCore& form_;
+  SerialPort& port_;
+  PortSetupDialog* portSetup_;
   PacketFramer framer_;
   std::unique_ptr<QTimer> watchdog_;
   bool stale_ = false;

@@ -4,7 +4,9 @@
 #include <QRegularExpression>
 #include <charconv>
 
-#include "core/main_form.h"
+#include "core/form_core.h"
+#include "rotator/interface_link.h"
+#include "rotator/tracking_controller.h"
 #include "core/number_format.h"
 #include "core/user_error.h"
 #include "rotator/arrow_pictures.h"
@@ -38,7 +40,8 @@ bool parseDecimal(QString text, bool prefixOnly, ext& value) {
 QString offsetText(ext v) { return formatFixed(v, 4, 1) + QStringLiteral(" \u00B0"); }
 }  // namespace
 
-ManualControl::ManualControl(MainForm& form) : form_(form) {
+ManualControl::ManualControl(FormCore& form, TrackingController& controller, InterfaceLink& link)
+    : form_(form), controller_(controller), link_(link) {
   DisplayModel& d = form_.display;
   d.setCaption(QStringLiteral("Edit1"), QStringLiteral("000.0"));
   d.setCaption(QStringLiteral("Edit2"), QStringLiteral("00.0"));
@@ -85,33 +88,33 @@ ManualControl::ManualControl(MainForm& form) : form_(form) {
 }
 
 void ManualControl::CCW() {
-  if (form_.state.MotorCCW) form_.controller.azimuthOff();
-  else form_.controller.setCcw();
+  if (form_.state.MotorCCW) controller_.azimuthOff();
+  else controller_.setCcw();
   form_.display.setColor(kPark, colors::Blue);
 }
 
 void ManualControl::CW() {
-  if (form_.state.MotorCW) form_.controller.azimuthOff();
-  else form_.controller.setCw();
+  if (form_.state.MotorCW) controller_.azimuthOff();
+  else controller_.setCw();
   form_.display.setColor(kPark, colors::Blue);
 }
 
 void ManualControl::UpArrow() {
-  if (form_.state.MotorUp) form_.controller.elevationOff();
-  else form_.controller.setUp();
+  if (form_.state.MotorUp) controller_.elevationOff();
+  else controller_.setUp();
   form_.display.setColor(kPark, colors::Blue);
 }
 
 void ManualControl::DownArrow() {
-  if (form_.state.MotorDown) form_.controller.elevationOff();
-  else form_.controller.setDown();
+  if (form_.state.MotorDown) controller_.elevationOff();
+  else controller_.setDown();
   form_.display.setColor(kPark, colors::Blue);
 }
 
 void ManualControl::STOPClick() {
   TrackingState& s = form_.state;
   s.MotorCCW = s.MotorCW = s.MotorUp = s.MotorDown = false;
-  TrackingController& c = form_.controller;
+  TrackingController& c = controller_;
   c.showPicture(arrows::UpButton, arrows::UpOff);
   c.showPicture(arrows::DownButton, arrows::DownOff);
   c.showPicture(arrows::CwButton, arrows::CwOff);
@@ -134,20 +137,20 @@ void ManualControl::FormKeyUp(int virtualKey) {
     case kKeyUp: UpArrow(); break;
     case kKeyRight: CW(); break;
     case kKeyLeft: CCW(); break;
-    case kKeyF3: form_.controller.AutoControlClick(); break;
+    case kKeyF3: controller_.AutoControlClick(); break;
     case kKeyF4: Panel38Click(); break;
     default: break;
   }
 }
 
-void ManualControl::FormMouseDown() { form_.controller.AllMotorsOff(); }
+void ManualControl::FormMouseDown() { controller_.AllMotorsOff(); }
 
 void ManualControl::ColorButton1Click() {
   form_.state.TestOffsetMin = 0;
-  form_.controller.AllMotorsOff();
+  controller_.AllMotorsOff();
   // The interface handshake starts again: clock setting, then the link start.
-  form_.link.StartInterface();
-  form_.link.StartPacketLink();
+  link_.StartInterface();
+  link_.StartPacketLink();
 }
 
 void ManualControl::Panel38Click() {
@@ -156,7 +159,7 @@ void ManualControl::Panel38Click() {
     s.ParkOn = false;
     s.AutoControlOn = false;
     form_.display.setColor(kPark, colors::Blue);
-    form_.controller.AllMotorsOff();
+    controller_.AllMotorsOff();
   } else {
     s.ParkOn = true;
     s.AutoControlOn = true;
@@ -170,7 +173,7 @@ void ManualControl::HeadingClick() {
     s.HeadingOn = false;
     form_.svc.timers.setEnabled(TimerId::Timer5, false);
     form_.display.setColor(kHeading, colors::Blue);
-    form_.controller.AllMotorsOff();
+    controller_.AllMotorsOff();
   } else {
     s.HeadingOn = true;
     form_.display.setColor(kHeading, colors::Red);

@@ -12,11 +12,13 @@
 
 namespace skyfollow {
 
-class MainForm;
+class FormCore;
+class InterfaceLink;
+class TrackingController;
 
 class ManualControl {
  public:
-  explicit ManualControl(MainForm& form);
+  ManualControl(FormCore& form, TrackingController& controller, InterfaceLink& link);
 
   // Arrows: each toggles its motor and clears the opposite one of its axis;
   // the Park panel turns blue (a park move in progress goes on).
@@ -62,7 +64,9 @@ class ManualControl {
   // floating point value".
   ext boxValue(const QString& edit) const;
 
-  MainForm& form_;
+  FormCore& form_;
+  TrackingController& controller_;
+  InterfaceLink& link_;
 };
 
 }  // namespace skyfollow

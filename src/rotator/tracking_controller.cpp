@@ -2,7 +2,8 @@
 
 #include <iterator>
 
-#include "core/main_form.h"
+#include "core/form_core.h"
+#include "rotator/interface_link.h"
 
 namespace skyfollow {
 
@@ -25,8 +26,8 @@ bool windowOf(int item, ext& value) {
 }
 }  // namespace
 
-TrackingController::TrackingController(MainForm& form)
-    : pictures(form.display, form.svc.boxes), form_(form) {
+TrackingController::TrackingController(FormCore& form, InterfaceLink& link)
+    : pictures(form.display, form.svc.boxes), form_(form), link_(link) {
   DisplayModel& d = form_.display;
   d.setCaption(kAutoControl, QStringLiteral("Auto Track Off"));
   d.setColor(kAutoControl, colors::Blue);
@@ -220,13 +221,13 @@ void TrackingController::Panel26Click() {
     form_.display.setColor(kSimulate, colors::Red);
     t.setEnabled(TimerId::Timer3, true);
     t.setEnabled(TimerId::Timer4, true);
-    form_.link.close();
+    link_.close();
   } else {
     s.SimulateOn = false;
     form_.display.setColor(kSimulate, colors::Teal);
     t.setEnabled(TimerId::Timer3, false);
     t.setEnabled(TimerId::Timer4, false);
-    form_.link.open();
+    link_.open();
   }
 }
 

@@ -14,11 +14,12 @@
 
 namespace skyfollow {
 
-class MainForm;
+class FormCore;
+class InterfaceLink;
 
 class TrackingController {
  public:
-  explicit TrackingController(MainForm& form);
+  TrackingController(FormCore& form, InterfaceLink& link);
 
   // Last step of every tracking cycle: follow the object, or the park
   // position while a park move runs. Motors change only while Auto Track is on.
@@ -57,7 +58,8 @@ class TrackingController {
   // Verdict labels and motors, azimuth first.
   void applyAxes(const DecisionResult& r);
 
-  MainForm& form_;
+  FormCore& form_;
+  InterfaceLink& link_;
   DecisionResult lastTracking_;
   DecisionResult lastHeading_;
 };

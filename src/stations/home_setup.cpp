@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "core/atomic_file.h"
-#include "core/main_form.h"
+#include "core/form_core.h"
 #include "core/number_format.h"
 #include "core/user_error.h"
 #include "core/work_files.h"
@@ -150,7 +150,7 @@ std::optional<HomeSetupRecord> readHomeSetupFile(const QString& path) {
   return decodeHomeSetupRecord(bytes);
 }
 
-HomeSetup::HomeSetup(MainForm& form) : form_(form) {}
+HomeSetup::HomeSetup(FormCore& form) : form_(form) {}
 
 void HomeSetup::SaveHomeSetup() {
   TrackingState& s = form_.state;

@@ -19,7 +19,7 @@
 
 namespace skyfollow {
 
-class MainForm;
+class FormCore;
 struct TrackingState;
 
 inline constexpr char kHomeSetupFileName[] = "SkyFollow.dat";
@@ -41,7 +41,7 @@ std::optional<HomeSetupRecord> readHomeSetupFile(const QString& path);
 
 class HomeSetup {
  public:
-  explicit HomeSetup(MainForm& form);
+  explicit HomeSetup(FormCore& form);
 
   // Writes the current values to the file in the working folder and confirms
   // with "The Home Set up Data File has been updated.".
@@ -58,7 +58,7 @@ class HomeSetup {
   // Selects a radio item; its Click handler runs when the selection changed.
   void selectItem(const QString& group, int index);
 
-  MainForm& form_;
+  FormCore& form_;
 };
 
 }  // namespace skyfollow

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
 #include "rotator/qt_serial_port.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   skyfollow::TForm1 Form1(form);
   boxes.setParentWidget(&Form1);
   skyfollow::QtPortSetupDialog portSetup(&Form1);
-  form.svc.portSetup = &portSetup;
+  form.link.setPortSetupDialog(&portSetup);
   Form1.show();
   form.shell.FormShow();
   const int result = QApplication::exec();

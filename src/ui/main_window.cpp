@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <cmath>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "rotator/arrow_pictures.h"
 
 namespace skyfollow {

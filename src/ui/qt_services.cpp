@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 
 namespace skyfollow {
 

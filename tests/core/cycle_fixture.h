@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"

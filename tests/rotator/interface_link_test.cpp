@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/user_error.h"
 #include "rotator/serial_settings_file.h"
 #include "support/fake_ephemeris.h"

@@ -20,7 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/number_format.h"
 #include "rotator/controller_sim.h"
 #include "rotator/qt_serial_port.h"

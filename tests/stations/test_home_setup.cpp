@@ -14,7 +14,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "stations/extended80.h"
 #include "stations/home_setup.h"
 #include "support/fake_ephemeris.h"

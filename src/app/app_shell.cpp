@@ -1,4 +1,4 @@
-#include "core/app_shell.h"
+#include "app/app_shell.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/number_format.h"
 #include "core/user_error.h"
 #include "core/work_files.h"
@@ -165,7 +165,7 @@ AppShell::Release AppShell::releaseRotator() {
   } catch (const UserError&) {
     release = Release::NotSent;
   }
-  if (form_.svc.port.isOpen()) form_.svc.port.close();
+  if (form_.port.isOpen()) form_.port.close();
   return release;
 }
 

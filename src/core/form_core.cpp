@@ -1,20 +1,10 @@
-#include "core/main_form.h"
+#include "core/form_core.h"
 
 #include "core/user_error.h"
 
 namespace skyfollow {
 
-MainForm::MainForm(Services services)
-    : svc(services),
-      cycle(*this),
-      frequencies(*this),
-      link(*this),
-      controller(*this),
-      manual(*this),
-      homeSetup(*this),
-      shell(*this) {}
-
-bool MainForm::run(const std::function<void()>& action) {
+bool FormCore::run(const std::function<void()>& action) {
   try {
     action();
     return true;
@@ -26,7 +16,7 @@ bool MainForm::run(const std::function<void()>& action) {
   return false;
 }
 
-bool MainForm::fire(const QString& component, UiEvent event) {
+bool FormCore::fire(const QString& component, UiEvent event) {
   bool handled = false;
   run([&] { handled = router.fire(component, event); });
   return handled;

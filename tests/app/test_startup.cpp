@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "stations/home_setup.h"
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"

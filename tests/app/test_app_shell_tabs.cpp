@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/user_error.h"
 #include "stations/home_setup.h"
 #include "support/fake_ephemeris.h"

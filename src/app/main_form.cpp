@@ -1,0 +1,24 @@
+#include "app/main_form.h"
+
+namespace skyfollow {
+
+MainForm::MainForm(Services services)
+    : FormCore(CoreServices{services.ephemeris, services.clock, services.boxes, services.timers}),
+      port(services.port),
+      cycle(*this),
+      frequencies(*this, cycle),
+      link(*this, services.port, services.portSetup),
+      controller(*this, link),
+      manual(*this, controller, link),
+      homeSetup(*this),
+      shell(*this) {}
+
+void MainForm::runTrackingDecision() { controller.TrackingDecision(); }
+
+bool MainForm::rotatorLinkOpen() const { return port.isOpen(); }
+
+void MainForm::downMotorStoppedAtHorizon() {
+  controller.showPicture(arrows::DownButton, arrows::DownOff);
+}
+
+}  // namespace skyfollow

@@ -1,0 +1,51 @@
+#pragma once
+// MainForm: the main window's logic without widgets, and the composition root
+// of the program's logic. It owns the shared record, the display model and the
+// event routing (through FormCore), and one object per area of the main
+// window, and hands each area the others it works with. The Qt window (TForm1)
+// renders `display` and forwards its component events, keys and timer ticks
+// here; tests drive it with fakes.
+
+#include "app/app_shell.h"
+#include "core/cycle_logic.h"
+#include "core/form_core.h"
+#include "core/frequency_panel.h"
+#include "rotator/interface_link.h"
+#include "rotator/manual_control.h"
+#include "rotator/port_setup.h"
+#include "rotator/serial_port.h"
+#include "rotator/tracking_controller.h"
+#include "stations/home_setup.h"
+
+namespace skyfollow {
+
+struct Services {
+  Ephemeris& ephemeris;
+  Clock& clock;
+  MessageBoxes& boxes;
+  Timers& timers;
+  SerialPort& port;
+  PortSetupDialog* portSetup = nullptr;  // none: the port set-up shows no dialog
+};
+
+class MainForm : public FormCore {
+ public:
+  explicit MainForm(Services services);
+
+  SerialPort& port;
+
+  // One object per area; each registers its component handlers with `router`.
+  CycleLogic cycle;
+  FrequencyPanel frequencies;
+  InterfaceLink link;
+  TrackingController controller;
+  ManualControl manual;
+  HomeSetup homeSetup;
+  AppShell shell;
+
+  void runTrackingDecision() override;
+  bool rotatorLinkOpen() const override;
+  void downMotorStoppedAtHorizon() override;
+};
+
+}  // namespace skyfollow

@@ -1,17 +1,16 @@
 #include "app/app_shell.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QFileInfo>
-#include <QLocale>
 #include <QSettings>
 #include <cstddef>
-#include <limits>
 
 #include "app/main_form.h"
 #include "core/number_format.h"
 #include "core/user_error.h"
 #include "core/work_files.h"
+#include "help/about_box.h"
+#include "help/file_version_info.h"
+#include "help/help_log.h"
+#include "help/program_file.h"
 
 namespace skyfollow {
 namespace {
@@ -26,31 +25,6 @@ const char* const kFrequencyPanels[] = {"Panel43", "Panel44", "Label18", "Label1
 template <std::size_t N>
 void setVisible(DisplayModel& d, const char* const (&names)[N], bool visible) {
   for (const char* name : names) d.setVisible(QString::fromLatin1(name), visible);
-}
-
-// The version texts of this build; the file version is the build's version.
-VersionInfoTexts buildVersionInfo() {
-  VersionInfoTexts v;
-  v.CompanyName = QStringLiteral("LUNAX");
-  v.FileDescription = QStringLiteral("LUNAX SkyFollow");
-  v.FileVersion = QStringLiteral(SKYFOLLOW_FILE_VERSION);
-  v.InternalName = QStringLiteral("skyfollow");
-  if (QCoreApplication::instance())
-    v.OriginalFilename = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  v.ProductName = QStringLiteral("SkyFollow");
-  v.ProductVersion = v.FileVersion;
-  return v;
-}
-
-// Date of the running program's file in seconds since 1970, -1 when it
-// cannot be found (or lies beyond the 32-bit range of the field).
-std::int32_t programFileAge() {
-  if (!QCoreApplication::instance()) return -1;
-  const QFileInfo file(QCoreApplication::applicationFilePath());
-  if (!file.exists()) return -1;
-  const qint64 secs = file.lastModified().toSecsSinceEpoch();
-  if (secs < 0 || secs > std::numeric_limits<std::int32_t>::max()) return -1;
-  return static_cast<std::int32_t>(secs);
 }
 
 int positionValue(const QSettings& ini, const char* key, int fallback, bool mustBePositive) {
@@ -96,7 +70,7 @@ AppShell::AppShell(MainForm& form) : form_(form) {
   r.on(QStringLiteral("Panel32"), UiEvent::Click, [this] { Panel32Click(); });
   // The caption is there from the start, also where the window is never
   // activated (no window manager); every activation writes it again.
-  form_.display.setCaption(QStringLiteral("Form1"), windowCaption(buildVersionInfo().FileVersion));
+  form_.display.setCaption(QStringLiteral("Form1"), windowCaption(ReadVersionInfo(QString()).FileVersion));
 }
 
 WindowGeometry AppShell::FormShow() {
@@ -170,6 +144,8 @@ AppShell::Release AppShell::releaseRotator() {
 }
 
 void AppShell::requestQuit() {
+  // Help windows close with the program.
+  form_.helpViewer.softShutDown();
   if (quitRequested) quitRequested();
 }
 
@@ -182,9 +158,9 @@ void AppShell::FormActivate() {
   if (hideObjectsWindow) hideObjectsWindow();
   TrackingState& s = form_.state;
   s.WorkDir = currentWorkDir();
-  s.VersionInfo = buildVersionInfo();
+  s.VersionInfo = ReadVersionInfo(QString());
   form_.display.setCaption(QStringLiteral("Form1"), windowCaption(s.VersionInfo.FileVersion));
-  s.ExeFileAge = programFileAge();
+  s.ExeFileAge = ExeFileAge(s.WorkDir);
 }
 
 void AppShell::TabSet1Click() {
@@ -213,28 +189,22 @@ void AppShell::TabSet1Click() {
       form_.link.StartPacketLink();
       break;
     case MainTab::Help:
-      form_.svc.boxes.information(QString::fromLatin1(kHelpNotAvailableText));
+      showHelpContents();
       break;
     case MainTab::About:
-      form_.svc.boxes.information(aboutText());
+      ShowAbout(form_.state, form_.svc.boxes, form_.svc.ephemeris.description());
       break;
     case MainTab::Exit:
       break;
   }
 }
 
-QString AppShell::aboutText() const {
-  const TrackingState& s = form_.state;
-  const QString version =
-      s.VersionInfo.FileVersion.isEmpty() ? QStringLiteral(SKYFOLLOW_FILE_VERSION) : s.VersionInfo.FileVersion;
-  QString text = QStringLiteral("LUNAX SkyFollow\nVersion ") + version;
-  if (s.ExeFileAge >= 0) {
-    const QDate date = QDateTime::fromSecsSinceEpoch(s.ExeFileAge).date();
-    text += QStringLiteral("\nDate ") + QLocale().toString(date, QLocale::ShortFormat);
-  }
-  const QString ephemeris = form_.svc.ephemeris.description();
-  if (!ephemeris.isEmpty()) text += QStringLiteral("\n\n") + ephemeris;
-  return text;
+void AppShell::showHelpContents() {
+  // A missing or unreadable help file shows nothing; the viewer logs why.
+  const QString file = workFilePath(form_.state.WorkDir, QString::fromLatin1(kHelpFileName));
+  form_.helpManager.setHelpFile(file);
+  if (!form_.helpManager.helpCommand(HelpManagerCommand::Contents, 0))
+    qCWarning(lcHelp) << "no help viewer shows the contents of" << file;
 }
 
 void AppShell::showSetUpLayout() {

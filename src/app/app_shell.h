@@ -18,8 +18,9 @@
 // display model) and the program file's date. The tab bar TabSet1 acts as a
 // row of buttons: "Tracking" applies the band, "Set Up" swaps the DX and
 // frequency panels for the set-up panel Panel32, "ComPort" runs the port
-// set-up and restarts the link, "Help" and "About" show message boxes and
-// "Exit" shuts the program down. The set-up panel's "Save all Data" writes the
+// set-up and restarts the link, "Help" opens the manual's contents (the help
+// file "LUNAX SkyFollow.qhc" of the working folder), "About" shows build and
+// date, and "Exit" shuts the program down. The set-up panel's "Save all Data" writes the
 // home set-up file; its "Exit" (or a click on its background) brings the
 // normal layout back.
 
@@ -32,7 +33,7 @@ class MainForm;
 
 inline constexpr char kWindowPositionFileName[] = "SkyFollowS.ini";
 inline constexpr char kLocalOperationText[] = "Rotator system has been reset to local operation";
-inline constexpr char kHelpNotAvailableText[] = "Help is not available in this version.";
+inline constexpr char kHelpFileName[] = "LUNAX SkyFollow.qhc";
 
 // The tabs of TabSet1, by index.
 enum class MainTab { Tracking = 0, SetUp = 1, ComPort = 2, Help = 3, About = 4, Exit = 5 };
@@ -107,11 +108,9 @@ class AppShell {
   // A click on the set-up panel's background: DX panel in its place.
   void Panel32Click();
 
-  // The About box's text: program, version and the ephemeris in use.
-  QString aboutText() const;
-
  private:
   void showSetUpLayout();
+  void showHelpContents();
   void clearTabSelection();
   Release releaseRotator();
   void requestQuit();

@@ -5,13 +5,16 @@ namespace skyfollow {
 MainForm::MainForm(Services services)
     : FormCore(CoreServices{services.ephemeris, services.clock, services.boxes, services.timers}),
       port(services.port),
+      helpViewer(services.help),
       cycle(*this),
       frequencies(*this, cycle),
       link(*this, services.port, services.portSetup),
       controller(*this, link),
       manual(*this, controller, link),
       homeSetup(*this),
-      shell(*this) {}
+      shell(*this) {
+  helpViewer.attach(helpManager);
+}
 
 void MainForm::runTrackingDecision() { controller.TrackingDecision(); }
 

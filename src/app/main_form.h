@@ -10,6 +10,8 @@
 #include "core/cycle_logic.h"
 #include "core/form_core.h"
 #include "core/frequency_panel.h"
+#include "help/chm_help_viewer.h"
+#include "help/help_manager.h"
 #include "rotator/interface_link.h"
 #include "rotator/manual_control.h"
 #include "rotator/port_setup.h"
@@ -26,6 +28,7 @@ struct Services {
   Timers& timers;
   SerialPort& port;
   PortSetupDialog* portSetup = nullptr;  // none: the port set-up shows no dialog
+  HelpDisplay* help = nullptr;           // none: help requests are skipped
 };
 
 class MainForm : public FormCore {
@@ -33,6 +36,11 @@ class MainForm : public FormCore {
   explicit MainForm(Services services);
 
   SerialPort& port;
+
+  // The help manager and the program's help viewer, registered with it
+  // before any window exists and released when the form goes.
+  HelpManager helpManager;
+  ChmHelpViewer helpViewer;
 
   // One object per area; each registers its component handlers with `router`.
   CycleLogic cycle;

@@ -7,6 +7,7 @@
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
 #include "rotator/qt_serial_port.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
   skyfollow::QtClock clock;
   skyfollow::PreciseEphemeris ephemeris;
   skyfollow::QtSerialPort port;
-  skyfollow::MainForm form(skyfollow::Services{ephemeris, clock, boxes, timers, port});
+  // The help window exists before the main form registers its help viewer.
+  skyfollow::HelpWindow help;
+  skyfollow::MainForm form(skyfollow::Services{ephemeris, clock, boxes, timers, port, nullptr, &help});
   skyfollow::connectTimers(timers, form);
 
   skyfollow::TForm1 Form1(form);

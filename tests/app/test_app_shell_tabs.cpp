@@ -1,6 +1,7 @@
 // The main window's tab bar, the set-up panel's buttons and the window's
 // activation: the two right-hand layouts, tabs that act as buttons, the port
-// set-up sequence that stops at its first failure, and the About text.
+// set-up sequence that stops at its first failure, the Help tab and the About
+// box.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
+#include "support/recording_help_display.h"
 #include "support/temp_work_dir.h"
 
 namespace skyfollow {
@@ -48,6 +50,7 @@ class Tabs : public ::testing::Test {
       ASSERT_TRUE(QFile::copy(data.filePath(bmp), dir.filePath(bmp)));
     form.shell.hideObjectsWindow = [this] { ++objectsWindowHidden; };
     form.shell.quitRequested = [this] { ++quits; };
+    ASSERT_TRUE(dir.write(QString::fromLatin1(kHelpFileName), "help collection"));
     form.shell.FormShow();  // a first start: defaults, link up, first cycle
     form.display.setVisible("Panel32", false);  // as the window's design has it
     boxes.clear();
@@ -67,7 +70,8 @@ class Tabs : public ::testing::Test {
   FlagTimers timers;
   test::FakeSerialPort port;
   FakePortSetup portSetup;
-  MainForm form{Services{ephemeris, clock, boxes, timers, port, &portSetup}};
+  test::RecordingHelpDisplay help;
+  MainForm form{Services{ephemeris, clock, boxes, timers, port, &portSetup, &help}};
   int objectsWindowHidden = 0;
   int quits = 0;
 };
@@ -116,7 +120,7 @@ TEST_F(Tabs, EachTabActsAsAButton) {
       {MainTab::SetUp, [this] { return visible("Panel32") ? 1 : 0; },
        [this] { form.display.setVisible("Panel32", false); }},
       {MainTab::ComPort, [this] { return portSetup.shown; }, {}},
-      {MainTab::Help, [this] { return static_cast<int>(boxes.texts(Kind::Information).size()); }, {}},
+      {MainTab::Help, [this] { return static_cast<int>(help.calls.size()); }, {}},
       {MainTab::About, [this] { return static_cast<int>(boxes.texts(Kind::Information).size()); }, {}},
   };
   for (const Case& c : cases) {
@@ -130,7 +134,7 @@ TEST_F(Tabs, EachTabActsAsAButton) {
     }
   }
   EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
-  EXPECT_EQ(boxes.texts(Kind::Information).first(), QStringLiteral("Help is not available in this version."));
+  EXPECT_EQ(boxes.texts(Kind::Information).size(), 2u) << "two About boxes, nothing from Help";
   EXPECT_EQ(quits, 0);
 }
 
@@ -197,10 +201,36 @@ TEST_F(Tabs, ActivationShowsTheVersionAndAboutNamesTheEphemeris) {
   ASSERT_TRUE(clickTab(MainTab::About));
   const QStringList shown = boxes.texts(Kind::Information);
   ASSERT_EQ(shown.size(), 1);
-  const QStringList lines = shown.first().split('\n');
-  EXPECT_EQ(lines.first(), QStringLiteral("LUNAX SkyFollow"));
-  EXPECT_TRUE(lines.contains(QStringLiteral("Version " SKYFOLLOW_FILE_VERSION))) << shown.first().toStdString();
-  EXPECT_TRUE(lines.contains(ephemeris.desc)) << shown.first().toStdString();
+  const QString date = QLocale::system().toString(program.lastModified().date(), QLocale::ShortFormat);
+  EXPECT_EQ(shown.first(), QStringLiteral("Build .. " SKYFOLLOW_FILE_VERSION "\n\nDate ..  ") + date +
+                               QStringLiteral("\n\n") + ephemeris.desc);
+}
+
+TEST_F(Tabs, HelpOpensTheContentsOfTheWorkingFolderHelpFile) {
+  using C = HelpCommand;
+  const QString qhc = dir.filePath(QString::fromLatin1(kHelpFileName));
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::vector<HelpCall> calls;
+  } cases[] = {
+      {"present", [] {}, {{C::DisplayToc, qhc}}},
+      {"name in other letter case", [&] { QFile::rename(qhc, dir.filePath("lunax skyfollow.QHC")); },
+       {{C::DisplayToc, dir.filePath("lunax skyfollow.QHC")}}},
+      {"missing: nothing visible", [&] { QFile::remove(dir.filePath("lunax skyfollow.QHC")); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    help.calls.clear();
+    ASSERT_TRUE(clickTab(MainTab::Help));
+    EXPECT_EQ(help.calls, c.calls);
+    EXPECT_TRUE(boxes.calls.empty());
+  }
+  // Help windows close with the program.
+  help.calls.clear();
+  form.shell.ShutDown();
+  EXPECT_EQ(help.calls, std::vector<HelpCall>{HelpCall(C::CloseAll)});
 }
 
 }  // namespace

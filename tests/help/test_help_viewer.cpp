@@ -9,25 +9,14 @@
 #include "help/chm_help_viewer.h"
 #include "help/help_display.h"
 #include "help/help_manager.h"
+#include "support/recording_help_display.h"
 #include "support/temp_work_dir.h"
 
 namespace skyfollow {
 
-void PrintTo(const HelpCall& c, std::ostream* os) {
-  *os << "{" << static_cast<int>(c.command) << ", \"" << c.file.toStdString() << "\", \""
-      << c.keyword.toStdString() << "\", " << c.context << "}";
-}
-
 namespace {
 
-class RecordingDisplay : public HelpDisplay {
- public:
-  bool htmlHelp(const HelpCall& call) override {
-    calls.push_back(call);
-    return true;
-  }
-  std::vector<HelpCall> calls;
-};
+using RecordingDisplay = test::RecordingHelpDisplay;
 
 class HelpViewer : public ::testing::Test {
  protected:

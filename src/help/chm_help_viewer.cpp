@@ -22,7 +22,6 @@ ChmHelpViewer::ChmHelpViewer(HelpDisplay* display) : display_(display) {
   programDir = [] {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
   };
-  if (!display_) qCWarning(lcHelp) << "no help display: help requests are ignored";
 }
 
 ChmHelpViewer::~ChmHelpViewer() {
@@ -101,7 +100,10 @@ int ChmHelpViewer::tableOfContents(const QStringList& viewerNames) const {
 }
 
 void ChmHelpViewer::call(HelpCommand command, const QString& argument, int context) {
-  if (!display_) return;
+  if (!display_) {
+    qCInfo(lcHelp) << "no help display could be made: help request skipped";
+    return;
+  }
   HelpCall c(command, {}, {}, context);
   if (command != HelpCommand::CloseAll) {
     const QString file = currentHelpFile();

@@ -124,6 +124,8 @@ bool HelpWindow::openCollection(const QString& file) {
   tabs_->addTab(searchPage_, QStringLiteral("Search"));
 
   connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+  // The chapters open with their sections in view.
+  connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, contents, &QTreeView::expandAll);
   connect(index, &QHelpIndexWidget::documentActivated, this,
           [this](const QHelpLink& link, const QString&) { showPage(link.url); });
   connect(index, &QHelpIndexWidget::documentsActivated, this,

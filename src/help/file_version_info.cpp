@@ -1,6 +1,7 @@
 #include "help/file_version_info.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 
 #include "help/build_version.h"

@@ -86,6 +86,7 @@ TEST_F(HelpWindowTest, HelpTabOpensTheContentsAndDopplerFindsItsPage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // From another page each time, so that staying put cannot pass.
     help.htmlHelp(HelpCall(HelpCommand::DisplayTopic, dir.filePath("LUNAX SkyFollow.qhc") + "::/index.htm"));
     EXPECT_TRUE(c.request());
     EXPECT_EQ(page(), c.page);
@@ -97,10 +98,10 @@ TEST_F(HelpWindowTest, HelpTabOpensTheContentsAndDopplerFindsItsPage) {
   QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
   indexed.wait(3000);
   QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
-  help.search(QStringLiteral("libration"));
+  help.search(QStringLiteral("Doppler"));
   ASSERT_TRUE(searched.wait(10000));
-  EXPECT_GT(search->searchResultCount(), 0);
-  EXPECT_EQ(page(), "moon-figures.htm");
+  EXPECT_GT(search->searchResultCount(), 1);
+  EXPECT_EQ(page(), "doppler.htm") << "the page that explains the Doppler figures ranks first";
 
   // The window is readable through accessibility, and closes at the end.
   EXPECT_EQ(QAccessible::queryAccessibleInterface(&help)->text(QAccessible::Name), "SkyFollow help");

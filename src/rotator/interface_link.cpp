@@ -89,6 +89,11 @@ void InterfaceLink::openPort() {
   if (port().isOpen()) return;
   port().open();
   faultShown_ = false;
+  // Bytes of a packet cut off when the port last closed belong to no packet
+  // of this connection: left in the buffer they would merge with the first
+  // new packet into a false position.
+  framer_.clear();
+  answerer_->clearFraming();
 }
 
 bool InterfaceLink::isOpen() const { return port().isOpen(); }

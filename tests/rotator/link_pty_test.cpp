@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <random>
 #include <termios.h>
 #include <unistd.h>
 
@@ -89,6 +90,19 @@ class PtyController {
   bool ok() const { return ok_; }
   void startSending() { ticker_.start(); }
   void stopSending() { ticker_.stop(); }
+  // Writes bytes as fast as the terminal takes them, running the event loop
+  // while it is full.
+  void sendRaw(const QByteArray& bytes) {
+    qsizetype done = 0;
+    QDeadlineTimer deadline(kWaitMs);
+    while (done < bytes.size() && !deadline.hasExpired()) {
+      const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      if (n > 0)
+        done += n;
+      else
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
   // The lines received so far, each with its carriage return.
   QStringList lines() const {
     QStringList out;
@@ -265,6 +279,66 @@ TEST_F(LinkPtyTest, PacketsAnsweredWhileTheGuiThreadIsBusy) {
   EXPECT_EQ(controller.sim.badLines(), 0);
   // The GUI thread learns of the packet when it gets round to it.
   ASSERT_TRUE(waitFor([&] { return form.display.caption("AzDisplay") == formatFixed(controller.sim.azDeg(), 4, 1); }));
+}
+
+// The adapter is pulled in the middle of a packet and plugged in again under
+// the same name: one error, and after Reset the half packet from before does
+// not merge with the first new one into a false position.
+TEST_F(LinkPtyTest, ControllerVanishingMidPacketAndComingBack) {
+  auto controller = std::make_unique<PtyController>(port.settings.port, antenna());
+  ASSERT_TRUE(controller->ok());
+  QList<double> shown;
+  const auto show = form.link.report;
+  form.link.report = [&](const RotatorReport& r) {
+    shown << static_cast<double>(r.azDeg);
+    show(r);
+  };
+  ASSERT_TRUE(form.run([&] { form.link.restart(); }));
+  controller->startSending();
+  ASSERT_TRUE(waitFor([&] { return kinds(controller->lines()).endsWith("motor"); }));
+  controller->stopSending();
+  controller->sendRaw("A 123.");
+  pump(100);
+  controller->vanish();
+  ASSERT_TRUE(waitFor([&] { return !boxes.errors().isEmpty(); }));
+
+  controller = std::make_unique<PtyController>(port.settings.port, antenna());
+  ASSERT_TRUE(controller->ok());
+  ASSERT_TRUE(form.run([&] { form.link.restart(); })) << boxes.errors().join('\n').toStdString();
+  controller->startSending();
+  ASSERT_TRUE(waitFor([&] { return kinds(controller->lines()).endsWith("motor"); }));
+  pump(100);
+  EXPECT_EQ(boxes.errors().size(), 1);
+  ASSERT_FALSE(shown.isEmpty());
+  for (const double az : shown) EXPECT_NEAR(az, 100.0, 1.0) << "a position no packet carried";
+  EXPECT_EQ(controller->sim.badLines(), 0);
+}
+
+// A minute of line noise at 9600 baud, sent as fast as the terminal takes it:
+// no reply, no error, and the link still answers the next real packet.
+TEST_F(LinkPtyTest, GarbageAtFullSpeedGetsNoReply) {
+  PtyController controller(port.settings.port, antenna());
+  ASSERT_TRUE(controller.ok());
+  form.link.open();
+  controller.startSending();
+  ASSERT_TRUE(waitFor([&] { return controller.lines().size() >= 2; }));
+  controller.stopSending();
+  pump(100);
+  const qsizetype before = controller.lines().size();
+
+  std::mt19937 random(19);
+  QByteArray noise(60 * 960, Qt::Uninitialized);
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  noise.replace('\r', '\n');  // no stop byte: noise alone never completes a packet
+  controller.sendRaw(noise);
+  pump(300);
+  EXPECT_EQ(controller.lines().size(), before);
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_TRUE(port.isOpen());
+
+  controller.startSending();
+  EXPECT_TRUE(waitFor([&] { return controller.lines().size() > before; }));
+  EXPECT_EQ(controller.sim.badLines(), 0);
 }
 
 TEST_F(LinkPtyTest, PortThatDoesNotExistCannotOpen) {

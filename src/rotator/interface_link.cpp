@@ -1,5 +1,6 @@
 #include "rotator/interface_link.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -30,6 +31,18 @@ InterfaceLink::InterfaceLink(FormCore& form, SerialPort& serialPort, PortSetupDi
   report = [this](const RotatorReport& r) { showPosition(r); };
 
   port().onReceived = [this](const QByteArray& bytes) { received(bytes); };
+  answerer_ = std::make_shared<PacketAnswerer>();
+  answeredByPort_ = port().setAnswerer(answerer_);
+  if (answeredByPort_) {
+    port().onAnswered = [this](const QList<AnsweredPacket>& packets) { answered(packets); };
+    // Whenever the event loop wakes or falls idle the port's answers see the
+    // present source position and motor flags.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+      QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, watchdog_.get(),
+                       [this] { publishToAnswerer(); });
+      QObject::connect(loop, &QAbstractEventDispatcher::awake, watchdog_.get(), [this] { publishToAnswerer(); });
+    }
+  }
   port().onFault = [this](const QString& text) {
     port().close();
     showFault(text);
@@ -39,6 +52,8 @@ InterfaceLink::InterfaceLink(FormCore& form, SerialPort& serialPort, PortSetupDi
 InterfaceLink::~InterfaceLink() {
   port().onReceived = nullptr;
   port().onFault = nullptr;
+  port().onAnswered = nullptr;
+  if (answeredByPort_) port().setAnswerer(nullptr);
 }
 
 SerialPort& InterfaceLink::port() const { return port_; }
@@ -67,12 +82,18 @@ void InterfaceLink::PortSetup() {
 void InterfaceLink::armFraming() {
   framer_.setStart("A ");
   framer_.setStop("\r");
+  answerer_->setFraming("A ", "\r");
 }
 
 void InterfaceLink::openPort() {
   if (port().isOpen()) return;
   port().open();
   faultShown_ = false;
+  // Bytes of a packet cut off when the port last closed belong to no packet
+  // of this connection: left in the buffer they would merge with the first
+  // new packet into a false position.
+  framer_.clear();
+  answerer_->clearFraming();
 }
 
 bool InterfaceLink::isOpen() const { return port().isOpen(); }
@@ -93,6 +114,7 @@ void InterfaceLink::StartPacketLink() {
   armFraming();
   openPort();
   form_.state.CmdDPending = true;
+  publishRequests();
 }
 
 void InterfaceLink::StartInterface() {
@@ -101,6 +123,7 @@ void InterfaceLink::StartInterface() {
     openPort();
   }
   form_.state.ClockSetPending = true;
+  publishRequests();
   ComPort1CTSChange();
 }
 
@@ -109,9 +132,13 @@ bool InterfaceLink::ReleaseInterface() {
   form_.state.CmdEPending = true;
   releasing_ = true;
   struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{releasing_};
+    InterfaceLink& link;
+    ~Done() {
+      link.releasing_ = false;
+      link.publishToAnswerer();
+    }
+  } done{*this};
+  publishRequests();
   ComPort1CTSChange();
   if (form_.state.CmdEPending && port().isOpen()) {
     QEventLoop loop;
@@ -171,21 +198,32 @@ void InterfaceLink::received(const QByteArray& bytes) {
 }
 
 void InterfaceLink::ComDataPacket1Packet(const QString& s) {
-  InterfaceStatus = 0;
-  const std::optional<PositionPacket> packet = parsePositionPacket(s);
-  if (!packet) return;
-  InterfaceStatus = packet->status;
   TrackingState& st = form_.state;
-  if (InterfaceStatus == 68) st.CmdDPending = false;
-  if (InterfaceStatus == 69) st.CmdEPending = false;
-  report(RotatorReport{packet->azDeg, packet->elDeg});
+  const RotatorRequest r = request();
+  LineInputs in;
+  in.azSourceDeg = r.azSourceDeg;
+  in.elSourceDeg = r.elSourceDeg;
+  in.motorCW = r.cw;
+  in.motorCCW = r.ccw;
+  in.motorUp = r.up;
+  in.motorDown = r.down;
+  in.cycleUtc = st.CycleUtc;
+  in.cmdEPending = st.CmdEPending;
+  in.cmdDPending = st.CmdDPending;
+  in.clockSetPending = st.ClockSetPending;
+  const PacketAnswer a = answerPacket(s, in, releasing_);
+  InterfaceStatus = in.interfaceStatus;
+  if (!a.packet) return;
+  st.CmdDPending = in.cmdDPending;
+  st.CmdEPending = in.cmdEPending;
+  report(RotatorReport{a.packet->azDeg, a.packet->elDeg});
   purgePort();
-  if (releasing_ && !st.CmdEPending) {
-    // Released: the controller is back in local operation; nothing more goes out.
+  if (a.released) {
     if (releaseWait_) releaseWait_->quit();
     return;
   }
-  ComPort1CTSChange();
+  st.ClockSetPending = in.clockSetPending;
+  if (a.reply) send(a.reply->toBytes());
 }
 
 CommandLine InterfaceLink::EncodeClock() const {
@@ -210,8 +248,37 @@ void InterfaceLink::ComPort1CTSChange() {
   in.clockSetPending = st.ClockSetPending;
   in.interfaceStatus = InterfaceStatus;
   const LineChoice choice = chooseCommandLine(in);
-  if (choice.clockAcknowledged) st.ClockSetPending = false;
+  if (choice.clockAcknowledged) {
+    st.ClockSetPending = false;
+    publishRequests();
+  }
   send(choice.line.toBytes());
+}
+
+// ---- answers on the port's own thread -------------------------------------------
+
+void InterfaceLink::publishToAnswerer() {
+  if (!answeredByPort_) return;
+  answerer_->publish(request(), form_.state.CycleUtc, releasing_);
+}
+
+void InterfaceLink::publishRequests() {
+  if (!answeredByPort_) return;
+  const TrackingState& st = form_.state;
+  answerer_->setRequests(st.CmdDPending, st.CmdEPending, st.ClockSetPending);
+  publishToAnswerer();
+}
+
+void InterfaceLink::answered(const QList<AnsweredPacket>& packets) {
+  TrackingState& st = form_.state;
+  for (const AnsweredPacket& p : packets) {
+    InterfaceStatus = p.status;
+    if (p.linkStartDone) st.CmdDPending = false;
+    if (p.releaseDone) st.CmdEPending = false;
+    if (p.clockDone) st.ClockSetPending = false;
+    if (p.answer.packet) report(RotatorReport{p.answer.packet->azDeg, p.answer.packet->elDeg});
+    if (p.answer.released && releaseWait_) releaseWait_->quit();
+  }
 }
 
 // ---- the indicator ------------------------------------------------------------

@@ -4,7 +4,10 @@
 // well-formed position packet updates the indicator (AzInd/ElInd, AzDisplay,
 // ElDisplay) and is answered at once with one command line built from the
 // source position, the motor flags and the pending handshakes (ClockSetPending,
-// CmdDPending, CmdEPending of the shared record).
+// CmdDPending, CmdEPending of the shared record). A port with a thread of its
+// own (QtSerialPort) answers there through a PacketAnswerer, so that the reply
+// never waits for the GUI thread; other ports hand the bytes over and the
+// packets are answered here.
 //
 // Faults: a serial error closes the port and is shown once; tracking goes on,
 // and Reset (StartInterface, StartPacketLink) or reopening brings the link
@@ -19,6 +22,7 @@
 
 #include "core/display_model.h"
 #include "rotator/interface_protocol.h"
+#include "rotator/packet_answerer.h"
 #include "rotator/rotator_backend.h"
 
 class QTimer;
@@ -28,7 +32,6 @@ namespace skyfollow {
 
 class FormCore;
 class PortSetupDialog;
-class SerialPort;
 class SerialPort;
 
 class InterfaceLink : public RotatorBackend {
@@ -98,6 +101,11 @@ class InterfaceLink : public RotatorBackend {
   void showPosition(const RotatorReport& r);
   void markIndicatorFresh();
   void showFault(const QString& text);
+  // Ports with a thread of their own answer packets there: what the answers
+  // depend on is published to them, and the answered packets come back here.
+  void publishToAnswerer();
+  void publishRequests();
+  void answered(const QList<AnsweredPacket>& packets);
 
   FormCore& form_;
   SerialPort& port_;
@@ -109,6 +117,8 @@ class InterfaceLink : public RotatorBackend {
   bool faultShown_ = false;  // one error box per fault until the port reopens
   bool releasing_ = false;
   QEventLoop* releaseWait_ = nullptr;
+  std::shared_ptr<PacketAnswerer> answerer_;
+  bool answeredByPort_ = false;
 };
 
 }  // namespace skyfollow

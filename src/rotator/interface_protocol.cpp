@@ -181,4 +181,23 @@ LineChoice chooseCommandLine(const LineInputs& in) {
   return c;
 }
 
+PacketAnswer answerPacket(const QString& frame, LineInputs& in, bool releasing) {
+  PacketAnswer a;
+  in.interfaceStatus = 0;
+  a.packet = parsePositionPacket(frame);
+  if (!a.packet) return a;
+  in.interfaceStatus = a.packet->status;
+  if (in.interfaceStatus == 68) in.cmdDPending = false;
+  if (in.interfaceStatus == 69) in.cmdEPending = false;
+  if (releasing && !in.cmdEPending) {
+    // Released: the controller is back in local operation; nothing more goes out.
+    a.released = true;
+    return a;
+  }
+  const LineChoice choice = chooseCommandLine(in);
+  if (choice.clockAcknowledged) in.clockSetPending = false;
+  a.reply = choice.line;
+  return a;
+}
+
 }  // namespace skyfollow

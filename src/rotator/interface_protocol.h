@@ -148,4 +148,18 @@ struct LineChoice {
 // the status equals the year byte), else a motor line.
 LineChoice chooseCommandLine(const LineInputs& in);
 
+// The answer to one framed position packet.
+struct PacketAnswer {
+  std::optional<PositionPacket> packet;  // empty: the packet is ignored (no reply)
+  std::optional<CommandLine> reply;      // empty: nothing goes out
+  bool released = false;                 // the controller confirmed the release
+};
+
+// Answers one framed packet (the text between "A " and the carriage return)
+// and applies its handshake transitions to `in`: status 68 ends the D
+// request, status 69 the E request, an acknowledged clock line the clock
+// request. While `releasing`, the packet that confirms the release gets no
+// reply. `in.interfaceStatus` becomes the packet's status (0 when ignored).
+PacketAnswer answerPacket(const QString& frame, LineInputs& in, bool releasing);
+
 }  // namespace skyfollow

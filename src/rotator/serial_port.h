@@ -5,9 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <functional>
+#include <memory>
 
 namespace skyfollow {
+
+class PacketAnswerer;
+struct AnsweredPacket;
 
 enum class SerialParity { None, Odd, Even, Mark, Space };
 enum class SerialStopBits { One, OneAndHalf, Two };
@@ -46,6 +51,17 @@ class SerialPort {
 
   // Received bytes, in arrival order, on the GUI thread.
   std::function<void(const QByteArray&)> onReceived;
+  // A port that can answer packets on a thread of its own takes the
+  // answerer and returns true: from then on it frames and answers what it
+  // receives itself, writes the replies at once, and reports the answered
+  // packets through onAnswered instead of handing raw bytes to onReceived.
+  // Ports without a thread of their own return false (the default).
+  virtual bool setAnswerer(std::shared_ptr<PacketAnswerer> answerer) {
+    (void)answerer;
+    return false;
+  }
+  // Answered packets, in arrival order, on the GUI thread.
+  std::function<void(const QList<AnsweredPacket>&)> onAnswered;
   // The open port failed on its own (adapter unplugged, device gone, read
   // error), on the GUI thread; the port is closed when this is called. The
   // text is the complete error message, error number included.

@@ -102,7 +102,10 @@ void loadSerialSettings(const QString& path, SerialSettings& s) {
   errno = 0;
   if (!file.open(QIODevice::ReadOnly))
     throw UserError(serialErrorText("Failed to load settings", errnoOr(QFileInfo(path).isDir() ? EISDIR : EIO)));
-  const QString text = QString::fromLatin1(file.readAll());
+  parseSerialSettings(QString::fromLatin1(file.readAll()), s);
+}
+
+void parseSerialSettings(const QString& text, SerialSettings& s) {
   const QHash<QString, QString> k = readSection(text);
 
   if (auto it = k.find("port"); it != k.end()) s.port = *it;

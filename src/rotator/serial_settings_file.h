@@ -29,6 +29,8 @@ QString serialSettingsPath(const QString& dir);
 // Applies the file's keys to `settings`. Throws UserError "Failed to load
 // settings (win error code: %d)" when the file exists but cannot be read.
 void loadSerialSettings(const QString& path, SerialSettings& settings);
+// Applies the keys of the file's text to `settings`.
+void parseSerialSettings(const QString& text, SerialSettings& settings);
 
 // Writes `settings` into the file's "ComPort1" section, keeping any other
 // section; the file is replaced atomically. Throws UserError "Failed to store

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <random>
 #include <termios.h>
 #include <unistd.h>
 
@@ -88,6 +89,46 @@ class PtyController {
 
   bool ok() const { return ok_; }
   void startSending() { ticker_.start(); }
+  void stopSending() { ticker_.stop(); }
+  // Writes bytes as fast as the terminal takes them, running the event loop
+  // while it is full.
+  void sendRaw(const QByteArray& bytes) {
+    qsizetype done = 0;
+    QDeadlineTimer deadline(kWaitMs);
+    while (done < bytes.size() && !deadline.hasExpired()) {
+      const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      if (n > 0)
+        done += n;
+      else
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
+  // The lines received so far, each with its carriage return.
+  QStringList lines() const {
+    QStringList out;
+    for (const QByteArray& l : received.split('\r'))
+      if (!l.isEmpty()) out << QString::fromLatin1(l + '\r');
+    return out;
+  }
+  // Sends one packet and waits for the reply on this thread alone, without
+  // running the event loop: the GUI thread stays busy all the while.
+  QByteArray packetAndReplyWithoutEventLoop(int ms) {
+    const QByteArray p = sim.positionPacket();
+    if (::write(fd_, p.constData(), p.size()) != p.size()) return {};
+    QByteArray reply;
+    QDeadlineTimer deadline(ms);
+    while (!reply.endsWith('\r') && !deadline.hasExpired()) {
+      char buf[256];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0)
+        reply += QByteArray(buf, n);
+      else
+        usleep(500);
+    }
+    received += reply;
+    sim.receive(reply);
+    return reply;
+  }
   // The controller disappears: its side of the pseudo-terminal closes.
   void vanish() {
     ticker_.stop();
@@ -105,33 +146,6 @@ class PtyController {
   bool ok_ = false;
   std::unique_ptr<QSocketNotifier> notifier_;
   QTimer ticker_;
-};
-
-// Records the lines written, forwarding everything to the real port.
-class RecordingPort : public SerialPort {
- public:
-  RecordingPort() {
-    inner.onReceived = [this](const QByteArray& b) {
-      if (onReceived) onReceived(b);
-    };
-    inner.onFault = [this](const QString& t) {
-      if (onFault) onFault(t);
-    };
-  }
-  bool isOpen() const override { return inner.isOpen(); }
-  void open() override {
-    inner.settings = settings;
-    inner.open();
-  }
-  void close() override { inner.close(); }
-  void write(const QByteArray& b) override {
-    inner.write(b);
-    lines << QString::fromLatin1(b);
-  }
-  void purge() override { inner.purge(); }
-
-  QtSerialPort inner;
-  QStringList lines;
 };
 
 // The kinds of the lines sent, consecutive repeats folded: "clock D clock C0 motor".
@@ -174,7 +188,7 @@ class LinkPtyTest : public ::testing::Test {
   FixedClock clock;
   RecordingMessageBoxes boxes;
   FlagTimers timers;
-  RecordingPort port;
+  QtSerialPort port;
   MainForm form{Services{eph, clock, boxes, timers, port}};
   TrackingState& s = form.state;
 };
@@ -188,9 +202,9 @@ TEST_F(LinkPtyTest, HandshakeMotorsFaultAndRecovery) {
   s.ClockSetPending = true;
   ASSERT_TRUE(form.run([&] { form.link.restart(); })) << boxes.errors().join('\n').toStdString();
   controller->startSending();
-  ASSERT_TRUE(waitFor([&] { return kinds(port.lines).endsWith("motor"); })) << kinds(port.lines).toStdString();
-  EXPECT_EQ(kinds(port.lines).toStdString(), "clock D clock C0 motor");
-  EXPECT_EQ(port.lines.first().toStdString(), "205 1792 3594 14 5605\r");
+  ASSERT_TRUE(waitFor([&] { return kinds(controller->lines()).endsWith("motor"); })) << kinds(controller->lines()).toStdString();
+  EXPECT_EQ(kinds(controller->lines()).toStdString(), "clock D clock C0 motor");
+  EXPECT_EQ(controller->lines().first().toStdString(), "205 1792 3594 14 5605\r");
   EXPECT_EQ(controller->sim.badLines(), 0);
   EXPECT_TRUE(controller->sim.remote());
 
@@ -214,15 +228,14 @@ TEST_F(LinkPtyTest, HandshakeMotorsFaultAndRecovery) {
   // It comes back; Reset brings the link up again.
   controller = std::make_unique<PtyController>(port.settings.port, antenna());
   ASSERT_TRUE(controller->ok());
-  port.lines.clear();
   ASSERT_TRUE(form.run([&] { form.link.restart(); })) << boxes.errors().join('\n').toStdString();
   controller->startSending();
-  ASSERT_TRUE(waitFor([&] { return kinds(port.lines).endsWith("motor"); })) << kinds(port.lines).toStdString();
-  EXPECT_EQ(kinds(port.lines).toStdString(), "clock D clock C0 motor");
+  ASSERT_TRUE(waitFor([&] { return kinds(controller->lines()).endsWith("motor"); })) << kinds(controller->lines()).toStdString();
+  EXPECT_EQ(kinds(controller->lines()).toStdString(), "clock D clock C0 motor");
 
   // Shut-down release: the E line, acknowledged, then the port closes.
   EXPECT_TRUE(form.link.ReleaseInterface());
-  EXPECT_EQ(kinds(port.lines).toStdString(), "clock D clock C0 motor E");
+  EXPECT_EQ(kinds(controller->lines()).toStdString(), "clock D clock C0 motor E");
   EXPECT_FALSE(port.isOpen());
   EXPECT_FALSE(controller->sim.remote());
   EXPECT_EQ(controller->sim.badLines(), 0);
@@ -234,12 +247,98 @@ TEST_F(LinkPtyTest, SilentControllerGetsNoLines) {
   ASSERT_TRUE(controller.ok());
   form.link.open();
   controller.startSending();
-  ASSERT_TRUE(waitFor([&] { return port.lines.size() >= 3; }));
-  controller.vanish();  // nothing more arrives (and the port faults)
+  ASSERT_TRUE(waitFor([&] { return controller.lines().size() >= 3; }));
+  controller.stopSending();  // still there, but nothing more arrives
   pump(200);
-  const int sent = port.lines.size();
+  const qsizetype sent = controller.lines().size();
   pump(300);
-  EXPECT_EQ(port.lines.size(), sent);
+  EXPECT_EQ(controller.lines().size(), sent);
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
+// The reply goes out from the port's own thread: a GUI thread that is busy
+// (painting, a long cycle) does not hold it back.
+TEST_F(LinkPtyTest, PacketsAnsweredWhileTheGuiThreadIsBusy) {
+  PtyController controller(port.settings.port, antenna());
+  ASSERT_TRUE(controller.ok());
+  ASSERT_TRUE(form.run([&] { form.link.restart(); })) << boxes.errors().join('\n').toStdString();
+  controller.startSending();
+  ASSERT_TRUE(waitFor([&] { return kinds(controller.lines()).endsWith("motor"); }));
+  controller.stopSending();
+  s.MotorCW = true;
+  s.AzSource = 150;
+  pump(50);  // the event loop falls idle once: the answers see the new request
+
+  const QByteArray reply = controller.packetAndReplyWithoutEventLoop(kWaitMs);
+  ASSERT_TRUE(reply.endsWith('\r')) << reply.toStdString();
+  const QList<QByteArray> f = reply.trimmed().split(' ');
+  ASSERT_EQ(f.size(), 5);
+  EXPECT_EQ(f[0], "67");
+  EXPECT_EQ(f[1], "15000");
+  EXPECT_EQ(f[3].toInt(), 1 | 2);  // the clockwise motor
+  EXPECT_EQ(controller.sim.badLines(), 0);
+  // The GUI thread learns of the packet when it gets round to it.
+  ASSERT_TRUE(waitFor([&] { return form.display.caption("AzDisplay") == formatFixed(controller.sim.azDeg(), 4, 1); }));
+}
+
+// The adapter is pulled in the middle of a packet and plugged in again under
+// the same name: one error, and after Reset the half packet from before does
+// not merge with the first new one into a false position.
+TEST_F(LinkPtyTest, ControllerVanishingMidPacketAndComingBack) {
+  auto controller = std::make_unique<PtyController>(port.settings.port, antenna());
+  ASSERT_TRUE(controller->ok());
+  QList<double> shown;
+  const auto show = form.link.report;
+  form.link.report = [&](const RotatorReport& r) {
+    shown << static_cast<double>(r.azDeg);
+    show(r);
+  };
+  ASSERT_TRUE(form.run([&] { form.link.restart(); }));
+  controller->startSending();
+  ASSERT_TRUE(waitFor([&] { return kinds(controller->lines()).endsWith("motor"); }));
+  controller->stopSending();
+  controller->sendRaw("A 123.");
+  pump(100);
+  controller->vanish();
+  ASSERT_TRUE(waitFor([&] { return !boxes.errors().isEmpty(); }));
+
+  controller = std::make_unique<PtyController>(port.settings.port, antenna());
+  ASSERT_TRUE(controller->ok());
+  ASSERT_TRUE(form.run([&] { form.link.restart(); })) << boxes.errors().join('\n').toStdString();
+  controller->startSending();
+  ASSERT_TRUE(waitFor([&] { return kinds(controller->lines()).endsWith("motor"); }));
+  pump(100);
+  EXPECT_EQ(boxes.errors().size(), 1);
+  ASSERT_FALSE(shown.isEmpty());
+  for (const double az : shown) EXPECT_NEAR(az, 100.0, 1.0) << "a position no packet carried";
+  EXPECT_EQ(controller->sim.badLines(), 0);
+}
+
+// A minute of line noise at 9600 baud, sent as fast as the terminal takes it:
+// no reply, no error, and the link still answers the next real packet.
+TEST_F(LinkPtyTest, GarbageAtFullSpeedGetsNoReply) {
+  PtyController controller(port.settings.port, antenna());
+  ASSERT_TRUE(controller.ok());
+  form.link.open();
+  controller.startSending();
+  ASSERT_TRUE(waitFor([&] { return controller.lines().size() >= 2; }));
+  controller.stopSending();
+  pump(100);
+  const qsizetype before = controller.lines().size();
+
+  std::mt19937 random(19);
+  QByteArray noise(60 * 960, Qt::Uninitialized);
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  noise.replace('\r', '\n');  // no stop byte: noise alone never completes a packet
+  controller.sendRaw(noise);
+  pump(300);
+  EXPECT_EQ(controller.lines().size(), before);
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_TRUE(port.isOpen());
+
+  controller.startSending();
+  EXPECT_TRUE(waitFor([&] { return controller.lines().size() > before; }));
+  EXPECT_EQ(controller.sim.badLines(), 0);
 }
 
 TEST_F(LinkPtyTest, PortThatDoesNotExistCannotOpen) {

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <random>
 
 #include "app/main_form.h"
@@ -67,6 +68,8 @@ QString windowPositionSave(MainForm&, int version) {
              ? QString()
              : QStringLiteral("not written");
 }
+
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.file; }
 
 const Writer kWriters[] = {
     {"SkyFollow.dat", homeSetupSave},

@@ -67,8 +67,9 @@
 // Cost: about 6 us of CPU per DataToDLL at a new instant; a call at the same
 // instant as the previous one (the DX station, the 20 ms simulation ticks)
 // reuses the instant's Earth orientation and body states, about 1 us.
-// Not thread-safe: the Swiss Ephemeris keeps process-wide state; all calls come
-// from the GUI thread.
+// One instance per thread: the Swiss Ephemeris keeps its state per thread, so
+// an instance made and used on a worker thread (the planner) runs beside the
+// GUI thread's; an instance itself is not to be shared between threads.
 
 #include <QString>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "core/cycle_logic.h"
 #include "core/precise_ephemeris.h"
 
-Q_LOGGING_CATEGORY(lcPlanner, "skyfollow.planner")
+Q_LOGGING_CATEGORY(lcPlanner, "skyfollow.planner", QtInfoMsg)
 
 namespace skyfollow::planner {
 namespace {

@@ -44,7 +44,7 @@ std::variant<PlanCommand, QString> parsePlanArgs(const QStringList& args, std::i
     if (a == u"--help" || a == u"-h") {
       c.help = true;
     } else if (a == u"--home" || a == u"--dx") {
-      PlanStation s = a == u"--dx" && r.dx ? *r.dx : r.home;
+      PlanStation s;
       if (!number(s.latDeg) || !number(s.lonDeg)) return bad;
       if (a == u"--home") {
         r.home.latDeg = s.latDeg;
@@ -61,7 +61,12 @@ std::variant<PlanCommand, QString> parsePlanArgs(const QStringList& args, std::i
       if (!number(r.home.timeZoneHours)) return bad;
     } else if (a == u"--home-call" || a == u"--dx-call") {
       if (!need(1)) return QStringLiteral("%1: missing text").arg(a);
-      (a == u"--home-call" ? r.home.call : (r.dx ? r.dx : r.dx.emplace()).value().call) = args[++i];
+      if (a == u"--home-call") {
+        r.home.call = args[++i];
+      } else {
+        if (!r.dx) r.dx = PlanStation{};
+        r.dx->call = args[++i];
+      }
     } else if (a == u"--dx-height") {
       if (!r.dx) r.dx = PlanStation{};
       if (!number(r.dx->heightM)) return bad;

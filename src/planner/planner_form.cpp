@@ -21,13 +21,13 @@ const QString kCsv = QStringLiteral("ExportCsvButton");
 
 QString num(double v, int decimals, const char* unit) {
   if (!std::isfinite(v)) return QStringLiteral("-");
-  return QString::number(v, 'f', decimals) + QLatin1String(unit);
+  return QString::number(v, 'f', decimals) + QString::fromUtf8(unit);
 }
 
 QString range(double lo, double hi, int decimals, const char* unit) {
   if (!std::isfinite(lo) || !std::isfinite(hi)) return QStringLiteral("-");
-  return QString::number(lo, 'f', decimals) + QStringLiteral(" to ") +
-         QString::number(hi, 'f', decimals) + QLatin1String(unit);
+  const QString a = QString::number(lo, 'f', decimals), b = QString::number(hi, 'f', decimals);
+  return (a == b ? a : a + QStringLiteral(" to ") + b) + QString::fromUtf8(unit);
 }
 
 QString stationName(const PlanStation& s) {
@@ -164,12 +164,12 @@ QString PlannerForm::readout(std::int64_t second) const {
 void PlannerForm::setCursor(std::int64_t second) { display.setCaption(kCursor, readout(second)); }
 
 QStringList PlannerForm::tableHeader() {
-  return {QStringLiteral("Start UTC"),      QStringLiteral("End UTC"),
-          QStringLiteral("Start local"),    QStringLiteral("End local"),
-          QStringLiteral("Duration"),       QStringLiteral("Peak el home"),
-          QStringLiteral("Peak el DX"),     QStringLiteral("Spatial offset"),
-          QStringLiteral("Home echo Doppler"), QStringLiteral("Home-DX Doppler"),
-          QStringLiteral("Path loss"),      QStringLiteral("Below perigee")};
+  return {QStringLiteral("Start UTC"),    QStringLiteral("End UTC"),
+          QStringLiteral("Start local"),  QStringLiteral("End local"),
+          QStringLiteral("Duration"),     QStringLiteral("Peak el home"),
+          QStringLiteral("Peak el DX"),   QStringLiteral("Spatial offset"),
+          QStringLiteral("Echo Doppler"), QStringLiteral("Home-DX Doppler"),
+          QStringLiteral("Path loss"),    QStringLiteral("vs perigee")};
 }
 
 std::vector<QStringList> PlannerForm::tableRows() const {

@@ -29,15 +29,21 @@ const QColor kLoss(0, 200, 230);
 const QColor kSunMoon(255, 150, 60);
 const QColor kSpatial(230, 130, 255);
 const QColor kWindow(60, 200, 90, 48);
-const QColor kDay(255, 200, 80, 22);
+const QColor kDay(255, 190, 60, 30);
 const QColor kSunNoise(255, 60, 60, 40);
 
 constexpr double kLeft = 62, kRight = 14, kTop = 6, kBottom = 40, kGap = 8;
 
+// A strip: its frame r, a title band at its top, the values lo..hi beneath.
 struct Pane {
   QRectF r;
   double lo, hi;
-  double y(double v) const { return r.bottom() - (v - lo) / (hi - lo) * r.height(); }
+  static constexpr double kTitle = 17;
+  QRectF values() const { return r.adjusted(0, kTitle, 0, -3); }
+  double y(double v) const {
+    const QRectF a = values();
+    return a.bottom() - (v - lo) / (hi - lo) * a.height();
+  }
 };
 
 // A "nice" step (1, 2 or 5 times a power of ten) giving about n intervals.
@@ -218,7 +224,7 @@ void PlanPlot::paintEvent(QPaintEvent*) {
                  kDay);
     }
   }
-  p.fillRect(QRectF(sep.r.left(), sep.y(15), sep.r.width(), sep.y(0) - sep.y(15)), kSunNoise);
+  p.fillRect(QRectF(sep.r.left(), sep.y(15), sep.r.width(), sep.values().bottom() - sep.y(15)), kSunNoise);
   for (const planner::PlanWindow& w : plan.windows) {
     for (const QRectF& r : rects) {
       p.fillRect(QRectF(QPointF(xOf(w.span.begin), r.top()), QPointF(xOf(w.span.end), r.bottom())),
@@ -234,7 +240,7 @@ void PlanPlot::paintEvent(QPaintEvent*) {
       p.drawLine(QPointF(pane.r.left(), gy), QPointF(pane.r.right(), gy));
       p.setPen(kText);
       p.drawText(QRectF(0, gy - fm.height() / 2, kLeft - 6, fm.height()),
-                 Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 6) + QLatin1String(unit));
+                 Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 6) + QString::fromUtf8(unit));
     }
   };
   grid(el, {0, 30, 60, 90}, "\u00B0");
@@ -270,10 +276,13 @@ void PlanPlot::paintEvent(QPaintEvent*) {
     const QDateTime l = QDateTime::fromSecsSinceEpoch(t + zone, Qt::UTC);
     const QString ut = u.time().hour() == 0 ? u.toString(QStringLiteral("d MMM")) : u.toString(QStringLiteral("HH'h'"));
     const QString lt = l.time().hour() == 0 ? l.toString(QStringLiteral("d MMM")) : l.toString(QStringLiteral("HH'h'"));
+    // Labels that would run into the row captions or off the right edge are left out.
+    if (x - 40 < area.left() - 26 || x + 40 > width()) continue;
+    const double lx = x - 40;
     p.setPen(kText);
-    p.drawText(QRectF(x - 40, axisY, 80, fm.height()), Qt::AlignHCenter, ut);
+    p.drawText(QRectF(lx, axisY, 80, fm.height()), Qt::AlignHCenter, ut);
     p.setPen(kText.darker(130));
-    p.drawText(QRectF(x - 40, axisY + fm.height(), 80, fm.height()), Qt::AlignHCenter, lt);
+    p.drawText(QRectF(lx, axisY + fm.height(), 80, fm.height()), Qt::AlignHCenter, lt);
   }
 
   // Curves, broken where a figure does not apply.
@@ -295,7 +304,7 @@ void PlanPlot::paintEvent(QPaintEvent*) {
       }
     }
     p.save();
-    p.setClipRect(pane.r);
+    p.setClipRect(pane.r.adjusted(0, Pane::kTitle - 4, 0, 0));
     p.setPen(pen);
     p.drawPath(path);
     p.restore();

@@ -93,7 +93,8 @@ PlannerWindow::PlannerWindow(QWidget* parent)
                   QStringLiteral("Every curve at the cursor"));
   cursor_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   cursor_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  cursor_->setMinimumWidth(250);
+  cursor_->setMinimumWidth(300);
+  cursor_->setWordWrap(true);
   cursor_->setMargin(6);
   table_ = named(new QTableWidget(this), QStringLiteral("Windows"),
                  QStringLiteral("The Moon windows: start and end in UTC and home local time, duration, "
@@ -114,15 +115,16 @@ PlannerWindow::PlannerWindow(QWidget* parent)
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(upper);
   split->addWidget(table_);
-  split->setStretchFactor(0, 4);
+  split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 1);
+  table_->setMinimumHeight(110);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);
   layout->addLayout(settings);
   layout->addWidget(split, 1);
   layout->addWidget(status_);
-  resize(1200, 820);
+  resize(1260, 860);
 
   form_.display.setObserver([this](const QString& name, DisplayModel::Property) { render(name); });
   for (const char* n : {"TitlePanel", "StatusPanel", "CursorPanel", "PlanButton", "ExportPngButton",

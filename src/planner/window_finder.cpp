@@ -1,6 +1,7 @@
 #include "planner/window_finder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace skyfollow::planner {
@@ -77,6 +78,7 @@ std::vector<SecondInterval> findIntervalsAbove(const SecondFunction& f, const Sa
   // Grazes: a sampled local maximum just below the threshold (or a local
   // minimum just above it) may hide a crossing and a return between samples.
   for (std::size_t j = 0; j < n; ++j) {
+    if (!std::isfinite(v[j])) continue;
     const bool in = inside(v[j]);
     const double sign = in ? -1.0 : 1.0;  // search a dip when inside, a peak when outside
     if (sign * (threshold - v[j]) > grazeMargin) continue;

@@ -38,7 +38,8 @@ void runPlan(benchmark::State& state, std::int64_t spanS, bool withDx) {
     windows += plan.windows.size();
     benchmark::DoNotOptimize(plan.samples.data());
   }
-  state.counters["windows"] = benchmark::Counter(static_cast<double>(windows), benchmark::Counter::kAvgIterations);
+  state.counters["windows"] =
+      benchmark::Counter(static_cast<double>(windows), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Plan48hOneDx(benchmark::State& state) { runPlan(state, 48 * 3600, true); }

@@ -24,11 +24,11 @@ inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kPerigeeKm = 356400.0;
 
 struct PlanStation {
-  QString call;             // call sign or name, for captions only
-  double latDeg = 0;        // north positive
-  double lonDeg = 0;        // east positive
-  double heightM = 0;       // above sea level
-  double timeZoneHours = 0; // local time minus UTC
+  QString call;              // call sign or name, for captions only
+  double latDeg = 0;         // north positive
+  double lonDeg = 0;         // east positive
+  double heightM = 0;        // above sea level
+  double timeZoneHours = 0;  // local time minus UTC
 };
 
 struct PlanRequest {
@@ -37,31 +37,31 @@ struct PlanRequest {
   std::int64_t startUtcS = 0;     // Unix seconds
   std::int64_t spanS = 48 * 3600;
   double minElevationDeg = 5.0;
-  double freqMHz = 1296.0;        // band for Doppler and path loss
+  double freqMHz = 1296.0;  // band for Doppler and path loss
   bool refraction = false;
-  std::int64_t stepS = 60;        // curve sampling and edge search grid
+  std::int64_t stepS = 60;  // curve sampling and edge search grid
 };
 
 // The curves at one sampled second. Figures that do not apply are NaN.
 struct PlanSample {
   std::int64_t second = 0;
   double moonElHomeDeg = kNoValue;
-  double moonElDxDeg = kNoValue;     // NaN without a DX station
+  double moonElDxDeg = kNoValue;  // NaN without a DX station
   double sunElHomeDeg = kNoValue;
-  double dopplerHomeHz = kNoValue;   // own echo at home
-  double dopplerHomeDxHz = kNoValue; // DX signal heard at home: mean of the two echo shifts
-  double pathLossDb = kNoValue;      // two-way (home-DX) path loss, dB (negative)
-  double degradationDb = kNoValue;   // path loss below its value at perigee, dB (>= ~0)
-  double sunMoonDeg = kNoValue;      // Sun-Moon separation seen from home
-  double spatialOffsetDeg = kNoValue;// home minus DX polarisation angle, folded; in windows only
+  double dopplerHomeHz = kNoValue;     // own echo at home
+  double dopplerHomeDxHz = kNoValue;   // DX signal heard at home: mean of the two echo shifts
+  double pathLossDb = kNoValue;        // two-way (home-DX) path loss, dB (negative)
+  double degradationDb = kNoValue;     // path loss below its value at perigee, dB (>= ~0)
+  double sunMoonDeg = kNoValue;        // Sun-Moon separation seen from home
+  double spatialOffsetDeg = kNoValue;  // home minus DX polarisation angle, folded; in windows only
 };
 
 // One mutual window with the figures of the table.
 struct PlanWindow {
-  SecondInterval span;        // to the second
-  bool openAtStart = false;   // already open at the plan's start
-  bool openAtEnd = false;     // still open at the plan's end
-  std::int64_t peakHomeS = 0; // second of the highest home elevation in the window
+  SecondInterval span;         // to the second
+  bool openAtStart = false;    // already open at the plan's start
+  bool openAtEnd = false;      // still open at the plan's end
+  std::int64_t peakHomeS = 0;  // second of the highest home elevation in the window
   double peakElHomeDeg = kNoValue;
   std::int64_t peakDxS = 0;
   double peakElDxDeg = kNoValue;
@@ -71,7 +71,7 @@ struct PlanWindow {
   double spatialMinDeg = kNoValue, spatialMaxDeg = kNoValue;
   double dopplerHomeMinHz = kNoValue, dopplerHomeMaxHz = kNoValue;
   double dopplerHomeDxMinHz = kNoValue, dopplerHomeDxMaxHz = kNoValue;
-  std::int64_t middleS = 0;   // the second the path loss is given for
+  std::int64_t middleS = 0;  // the second the path loss is given for
   double pathLossDb = kNoValue;
   double degradationDb = kNoValue;
 };
@@ -79,8 +79,8 @@ struct PlanWindow {
 struct PlanResult {
   PlanRequest request;
   bool ok = false;
-  QString error;                 // why there is no plan
-  QString ephemeris;             // the ephemeris in use
+  QString error;      // why there is no plan
+  QString ephemeris;  // the ephemeris in use
   std::vector<PlanSample> samples;
   std::vector<SecondInterval> homeAbove;  // Moon above the minimum at home
   std::vector<SecondInterval> dxAbove;    // ... at the DX station

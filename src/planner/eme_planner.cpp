@@ -52,12 +52,14 @@ QString checkPlanRequest(const PlanRequest& r) {
   };
   if (badStation(r.home)) return QStringLiteral("home position out of range");
   if (r.dx && badStation(*r.dx)) return QStringLiteral("DX position out of range");
-  if (r.spanS <= 0 || r.spanS > 31 * kDayS) return QStringLiteral("span must be 1 second to 31 days");
+  if (r.spanS <= 0 || r.spanS > 31 * kDayS)
+    return QStringLiteral("span must be 1 second to 31 days");
   if (r.stepS < 1 || r.stepS > 3600) return QStringLiteral("step must be 1 to 3600 seconds");
   if (!(r.minElevationDeg >= -2.0 && r.minElevationDeg <= 89.0)) {
     return QStringLiteral("minimum elevation must be -2 to 89 degrees");
   }
-  if (!(r.freqMHz > 0 && r.freqMHz < 1e6)) return QStringLiteral("band frequency must be above 0 MHz");
+  if (!(r.freqMHz > 0 && r.freqMHz < 1e6))
+    return QStringLiteral("band frequency must be above 0 MHz");
   // The ephemeris covers 1800-2399 with its files (the fallback theory more).
   if (r.startUtcS < -5364662400LL || r.startUtcS > 13569465600LL) {
     return QStringLiteral("start must lie within the years 1800 to 2399");
@@ -68,7 +70,8 @@ QString checkPlanRequest(const PlanRequest& r) {
 double EmePlanner::moonElevation(const PlanRequest& r, const PlanStation& s, std::int64_t second) {
   double jd1, jd2;
   planJulianDate(r.startUtcS, second, jd1, jd2);
-  return eph_.computeAt(jd1, jd2, s.heightM, s.latDeg, s.lonDeg, r.refraction, Body::Moon, r.freqMHz)
+  return eph_
+      .computeAt(jd1, jd2, s.heightM, s.latDeg, s.lonDeg, r.refraction, Body::Moon, r.freqMHz)
       .elDeg;
 }
 
@@ -99,8 +102,8 @@ PlanSample EmePlanner::sampleAt(const PlanRequest& r, std::int64_t second) {
   out.pathLossDb = home.lossDb / 2 + dx.lossDb / 2;
   out.degradationDb = 20.0 * std::log10(home.distanceKm / kPerigeeKm) +
                       20.0 * std::log10(dx.distanceKm / kPerigeeKm);
-  out.spatialOffsetDeg = static_cast<double>(
-      CycleLogic::foldSpatialOffset(home.parallacticDeg, dx.parallacticDeg));
+  out.spatialOffsetDeg =
+      static_cast<double>(CycleLogic::foldSpatialOffset(home.parallacticDeg, dx.parallacticDeg));
   return out;
 }
 
@@ -125,15 +128,16 @@ PlanResult EmePlanner::compute(const PlanRequest& r, const std::atomic_bool* can
     dx.values.push_back(sample.moonElDxDeg);
     if (s == r.spanS) break;
   }
-  result.homeAbove = findIntervalsAbove(
-      [&](std::int64_t s) { return moonElevation(r, r.home, s); }, home, r.minElevationDeg);
+  result.homeAbove = findIntervalsAbove([&](std::int64_t s) { return moonElevation(r, r.home, s); },
+                                        home, r.minElevationDeg);
   std::vector<SecondInterval> mutual = result.homeAbove;
   if (r.dx) {
-    result.dxAbove = findIntervalsAbove(
-        [&](std::int64_t s) { return moonElevation(r, *r.dx, s); }, dx, r.minElevationDeg);
+    result.dxAbove = findIntervalsAbove([&](std::int64_t s) { return moonElevation(r, *r.dx, s); },
+                                        dx, r.minElevationDeg);
     mutual = intersectIntervals(result.homeAbove, result.dxAbove);
   }
-  for (const SecondInterval& w : mutual) result.windows.push_back(describeWindow(r, w, result.samples));
+  for (const SecondInterval& w : mutual)
+    result.windows.push_back(describeWindow(r, w, result.samples));
 
   // The spatial offset matters (and is drawn) only while both stations work.
   std::size_t wi = 0;
@@ -173,9 +177,9 @@ PlanWindow EmePlanner::describeWindow(const PlanRequest& r, const SecondInterval
         bestValue = s.*field;
       }
     }
-    const auto [s, v] = findMaximum([&](std::int64_t t) { return moonElevation(r, station, t); },
-                                    std::max(span.begin, best - r.stepS),
-                                    std::min(last, best + r.stepS));
+    const auto [s, v] =
+        findMaximum([&](std::int64_t t) { return moonElevation(r, station, t); },
+                    std::max(span.begin, best - r.stepS), std::min(last, best + r.stepS));
     atS = s;
     value = v;
   };

@@ -48,8 +48,7 @@ class EmePlanner {
   PlanSample sampleAt(const PlanRequest& request, std::int64_t second);
 
   // Moon elevation at a station at one second of the span.
-  double moonElevation(const PlanRequest& request, const PlanStation& station,
-                       std::int64_t second);
+  double moonElevation(const PlanRequest& request, const PlanStation& station, std::int64_t second);
 
  private:
   PlanWindow describeWindow(const PlanRequest& request, const SecondInterval& span,

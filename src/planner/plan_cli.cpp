@@ -21,7 +21,8 @@ bool toNumber(const QString& text, double& value) {
 
 QString planUsage() {
   return QStringLiteral(
-      "usage: skyfollow-plan --home LAT LON [--home-height M] [--home-tz HOURS] [--home-call TEXT]\n"
+      "usage: skyfollow-plan --home LAT LON [--home-height M] [--home-tz HOURS] [--home-call "
+      "TEXT]\n"
       "                      [--dx LAT LON [--dx-height M] [--dx-call TEXT]]\n"
       "                      [--start YYYY-MM-DDTHH:MM:SSZ|now] [--span HOURS] [--min-el DEG]\n"
       "                      [--band MHZ] [--step SECONDS] [--refraction] [--format csv|json]\n"
@@ -98,7 +99,8 @@ std::variant<PlanCommand, QString> parsePlanArgs(const QStringList& args, std::i
     } else if (a == u"--format") {
       if (!need(1)) return QStringLiteral("--format: csv or json");
       const QString f = args[++i];
-      if (f != u"csv" && f != u"json") return QStringLiteral("--format: csv or json, not %1").arg(f);
+      if (f != u"csv" && f != u"json")
+        return QStringLiteral("--format: csv or json, not %1").arg(f);
       c.json = f == u"json";
     } else if (a == u"--curves") {
       c.curves = true;

@@ -32,7 +32,8 @@ std::int64_t zoneSeconds(double zoneHours) {
 }
 
 QString stationJson(const PlanStation& s) {
-  return QStringLiteral("{\"call\":%1,\"lat_deg\":%2,\"lon_deg\":%3,\"height_m\":%4,\"time_zone_h\":%5}")
+  return QStringLiteral(
+             "{\"call\":%1,\"lat_deg\":%2,\"lon_deg\":%3,\"height_m\":%4,\"time_zone_h\":%5}")
       .arg(jsonString(s.call), jsonNumber(s.latDeg, 6), jsonNumber(s.lonDeg, 6),
            jsonNumber(s.heightM, 1), jsonNumber(s.timeZoneHours, 2));
 }
@@ -73,13 +74,13 @@ QString windowCsvLine(const PlanResult& p, const PlanWindow& w) {
   QStringList f;
   f << isoUtc(t0 + w.span.begin) << isoUtc(t0 + w.span.end) << isoLocal(t0 + w.span.begin, zone)
     << isoLocal(t0 + w.span.end, zone) << QString::number(w.span.length())
-    << csvNumber(w.peakElHomeDeg, 2) << isoUtc(t0 + w.peakHomeS)
-    << csvNumber(w.peakElDxDeg, 2) << (dx ? isoUtc(t0 + w.peakDxS) : QString())
-    << csvNumber(w.spatialMinDeg, 1) << csvNumber(w.spatialMaxDeg, 1)
-    << csvNumber(w.dopplerHomeMinHz, 0) << csvNumber(w.dopplerHomeMaxHz, 0)
-    << csvNumber(w.dopplerHomeDxMinHz, 0) << csvNumber(w.dopplerHomeDxMaxHz, 0)
-    << csvNumber(w.pathLossDb, 2) << csvNumber(w.degradationDb, 2)
-    << QString::number(w.openAtStart ? 1 : 0) << QString::number(w.openAtEnd ? 1 : 0);
+    << csvNumber(w.peakElHomeDeg, 2) << isoUtc(t0 + w.peakHomeS) << csvNumber(w.peakElDxDeg, 2)
+    << (dx ? isoUtc(t0 + w.peakDxS) : QString()) << csvNumber(w.spatialMinDeg, 1)
+    << csvNumber(w.spatialMaxDeg, 1) << csvNumber(w.dopplerHomeMinHz, 0)
+    << csvNumber(w.dopplerHomeMaxHz, 0) << csvNumber(w.dopplerHomeDxMinHz, 0)
+    << csvNumber(w.dopplerHomeDxMaxHz, 0) << csvNumber(w.pathLossDb, 2)
+    << csvNumber(w.degradationDb, 2) << QString::number(w.openAtStart ? 1 : 0)
+    << QString::number(w.openAtEnd ? 1 : 0);
   return f.join(u',');
 }
 
@@ -98,12 +99,12 @@ QString windowsJson(const PlanResult& p) {
                    "{\"start_utc\":\"%1\",\"end_utc\":\"%2\",\"start_local\":\"%3\",\"end_local\":"
                    "\"%4\",\"duration_s\":%5,\"peak_el_home_deg\":%6,\"peak_home_utc\":\"%7\","
                    "\"peak_el_dx_deg\":%8,\"peak_dx_utc\":%9,")
-                   .arg(isoUtc(t0 + w.span.begin), isoUtc(t0 + w.span.end),
-                        isoLocal(t0 + w.span.begin, r.home.timeZoneHours),
-                        isoLocal(t0 + w.span.end, r.home.timeZoneHours),
-                        QString::number(w.span.length()), jsonNumber(w.peakElHomeDeg, 2),
-                        isoUtc(t0 + w.peakHomeS), jsonNumber(w.peakElDxDeg, 2),
-                        r.dx ? jsonString(isoUtc(t0 + w.peakDxS)) : QStringLiteral("null")) +
+                       .arg(isoUtc(t0 + w.span.begin), isoUtc(t0 + w.span.end),
+                            isoLocal(t0 + w.span.begin, r.home.timeZoneHours),
+                            isoLocal(t0 + w.span.end, r.home.timeZoneHours),
+                            QString::number(w.span.length()), jsonNumber(w.peakElHomeDeg, 2),
+                            isoUtc(t0 + w.peakHomeS), jsonNumber(w.peakElDxDeg, 2),
+                            r.dx ? jsonString(isoUtc(t0 + w.peakDxS)) : QStringLiteral("null")) +
                    QStringLiteral(
                        "\"spatial_min_deg\":%1,\"spatial_max_deg\":%2,\"doppler_home_min_hz\":%3,"
                        "\"doppler_home_max_hz\":%4,\"doppler_home_dx_min_hz\":%5,"
@@ -111,8 +112,9 @@ QString windowsJson(const PlanResult& p) {
                        "\"open_at_start\":%9,")
                        .arg(jsonNumber(w.spatialMinDeg, 1), jsonNumber(w.spatialMaxDeg, 1),
                             jsonNumber(w.dopplerHomeMinHz, 0), jsonNumber(w.dopplerHomeMaxHz, 0),
-                            jsonNumber(w.dopplerHomeDxMinHz, 0), jsonNumber(w.dopplerHomeDxMaxHz, 0),
-                            jsonNumber(w.pathLossDb, 2), jsonNumber(w.degradationDb, 2),
+                            jsonNumber(w.dopplerHomeDxMinHz, 0),
+                            jsonNumber(w.dopplerHomeDxMaxHz, 0), jsonNumber(w.pathLossDb, 2),
+                            jsonNumber(w.degradationDb, 2),
                             w.openAtStart ? QStringLiteral("true") : QStringLiteral("false")) +
                    QStringLiteral("\"open_at_end\":%1}").arg(w.openAtEnd ? "true" : "false");
   }

@@ -38,7 +38,8 @@ QString stationName(const PlanStation& s) {
 
 QString planTime(std::int64_t unixS, double zoneHours) {
   const std::int64_t z = std::isfinite(zoneHours) ? std::llround(zoneHours * 3600) : 0;
-  return QDateTime::fromSecsSinceEpoch(unixS + z, Qt::UTC).toString(QStringLiteral("d MMM HH:mm:ss"));
+  return QDateTime::fromSecsSinceEpoch(unixS + z, Qt::UTC)
+      .toString(QStringLiteral("d MMM HH:mm:ss"));
 }
 
 QString planDuration(std::int64_t s) {
@@ -113,13 +114,12 @@ void PlannerForm::planFinished(const PlanResult& result) {
   const PlanRequest& r = plan_.request;
   const auto n = plan_.windows.size();
   const QString what = r.dx ? QStringLiteral("mutual window") : QStringLiteral("window");
-  display.setCaption(
-      kStatus, QStringLiteral("%1 %2%3 above %4\u00B0 in %5 h from %6 UTC")
-                   .arg(n == 0 ? QStringLiteral("No") : QString::number(n), what,
-                        n == 1 ? QString() : QStringLiteral("s"))
-                   .arg(r.minElevationDeg, 0, 'g', 4)
-                   .arg(static_cast<double>(r.spanS) / 3600.0, 0, 'g', 4)
-                   .arg(planTime(r.startUtcS)));
+  display.setCaption(kStatus, QStringLiteral("%1 %2%3 above %4\u00B0 in %5 h from %6 UTC")
+                                  .arg(n == 0 ? QStringLiteral("No") : QString::number(n), what,
+                                       n == 1 ? QString() : QStringLiteral("s"))
+                                  .arg(r.minElevationDeg, 0, 'g', 4)
+                                  .arg(static_cast<double>(r.spanS) / 3600.0, 0, 'g', 4)
+                                  .arg(planTime(r.startUtcS)));
   display.setEnabled(kPng, true);
   display.setEnabled(kCsv, true);
   setCursor(plan_.windows.empty() ? 0 : plan_.windows.front().peakHomeS);
@@ -141,7 +141,8 @@ QString PlannerForm::readout(std::int64_t second) const {
   const PlanSample& s = plan_.samples[sampleIndex(second)];
   const std::int64_t t = r.startUtcS + s.second;
   QStringList lines;
-  lines << QStringLiteral("%1 UTC (home %2)").arg(planTime(t), planTime(t, r.home.timeZoneHours).right(8));
+  lines << QStringLiteral("%1 UTC (home %2)")
+               .arg(planTime(t), planTime(t, r.home.timeZoneHours).right(8));
   lines << QStringLiteral("Moon elevation home %1").arg(num(s.moonElHomeDeg, 1, "\u00B0"));
   if (r.dx) lines << QStringLiteral("Moon elevation DX %1").arg(num(s.moonElDxDeg, 1, "\u00B0"));
   lines << QStringLiteral("Sun elevation home %1").arg(num(s.sunElHomeDeg, 1, "\u00B0"));
@@ -154,10 +155,10 @@ QString PlannerForm::readout(std::int64_t second) const {
   const auto w = std::find_if(plan_.windows.begin(), plan_.windows.end(), [&](const PlanWindow& x) {
     return s.second >= x.span.begin && s.second < x.span.end;
   });
-  lines << (w == plan_.windows.end()
-                ? QStringLiteral("Outside the windows")
-                : QStringLiteral("In window %1 to %2 UTC")
-                      .arg(planTime(r.startUtcS + w->span.begin), planTime(r.startUtcS + w->span.end)));
+  lines << (w == plan_.windows.end() ? QStringLiteral("Outside the windows")
+                                     : QStringLiteral("In window %1 to %2 UTC")
+                                           .arg(planTime(r.startUtcS + w->span.begin),
+                                                planTime(r.startUtcS + w->span.end)));
   return lines.join(u'\n');
 }
 

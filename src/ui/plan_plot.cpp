@@ -156,13 +156,26 @@ void PlanPlot::keyPressEvent(QKeyEvent* e) {
   if (!plan_) return QWidget::keyPressEvent(e);
   const std::int64_t step = plan_->request.stepS;
   switch (e->key()) {
-    case Qt::Key_Left: moveCursor(cursor_ - step); break;
-    case Qt::Key_Right: moveCursor(cursor_ + step); break;
-    case Qt::Key_PageUp: moveCursor(cursor_ - 3600); break;
-    case Qt::Key_PageDown: moveCursor(cursor_ + 3600); break;
-    case Qt::Key_Home: moveCursor(0); break;
-    case Qt::Key_End: moveCursor(plan_->request.spanS); break;
-    default: QWidget::keyPressEvent(e);
+    case Qt::Key_Left:
+      moveCursor(cursor_ - step);
+      break;
+    case Qt::Key_Right:
+      moveCursor(cursor_ + step);
+      break;
+    case Qt::Key_PageUp:
+      moveCursor(cursor_ - 3600);
+      break;
+    case Qt::Key_PageDown:
+      moveCursor(cursor_ + 3600);
+      break;
+    case Qt::Key_Home:
+      moveCursor(0);
+      break;
+    case Qt::Key_End:
+      moveCursor(plan_->request.spanS);
+      break;
+    default:
+      QWidget::keyPressEvent(e);
   }
 }
 
@@ -224,7 +237,8 @@ void PlanPlot::paintEvent(QPaintEvent*) {
                  kDay);
     }
   }
-  p.fillRect(QRectF(sep.r.left(), sep.y(15), sep.r.width(), sep.values().bottom() - sep.y(15)), kSunNoise);
+  p.fillRect(QRectF(sep.r.left(), sep.y(15), sep.r.width(), sep.values().bottom() - sep.y(15)),
+             kSunNoise);
   for (const planner::PlanWindow& w : plan.windows) {
     for (const QRectF& r : rects) {
       p.fillRect(QRectF(QPointF(xOf(w.span.begin), r.top()), QPointF(xOf(w.span.end), r.bottom())),
@@ -240,7 +254,8 @@ void PlanPlot::paintEvent(QPaintEvent*) {
       p.drawLine(QPointF(pane.r.left(), gy), QPointF(pane.r.right(), gy));
       p.setPen(kText);
       p.drawText(QRectF(0, gy - fm.height() / 2, kLeft - 6, fm.height()),
-                 Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 6) + QString::fromUtf8(unit));
+                 Qt::AlignRight | Qt::AlignVCenter,
+                 QString::number(v, 'g', 6) + QString::fromUtf8(unit));
     }
   };
   grid(el, {0, 30, 60, 90}, "\u00B0");
@@ -274,8 +289,10 @@ void PlanPlot::paintEvent(QPaintEvent*) {
     }
     const QDateTime u = QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
     const QDateTime l = QDateTime::fromSecsSinceEpoch(t + zone, Qt::UTC);
-    const QString ut = u.time().hour() == 0 ? u.toString(QStringLiteral("d MMM")) : u.toString(QStringLiteral("HH'h'"));
-    const QString lt = l.time().hour() == 0 ? l.toString(QStringLiteral("d MMM")) : l.toString(QStringLiteral("HH'h'"));
+    const QString ut = u.time().hour() == 0 ? u.toString(QStringLiteral("d MMM"))
+                                            : u.toString(QStringLiteral("HH'h'"));
+    const QString lt = l.time().hour() == 0 ? l.toString(QStringLiteral("d MMM"))
+                                            : l.toString(QStringLiteral("HH'h'"));
     // Labels that would run into the row captions or off the right edge are left out.
     if (x - 40 < area.left() - 26 || x + 40 > width()) continue;
     const double lx = x - 40;
@@ -328,22 +345,30 @@ void PlanPlot::paintEvent(QPaintEvent*) {
       x += fm.horizontalAdvance(text) + 12;
     }
   };
-  const QString homeName = plan.request.home.call.isEmpty() ? QStringLiteral("home") : plan.request.home.call;
-  const QString dxName = dx && !plan.request.dx->call.isEmpty() ? plan.request.dx->call : QStringLiteral("DX");
+  const QString homeName =
+      plan.request.home.call.isEmpty() ? QStringLiteral("home") : plan.request.home.call;
+  const QString dxName =
+      dx && !plan.request.dx->call.isEmpty() ? plan.request.dx->call : QStringLiteral("DX");
   if (dx) {
-    title(el.r, {{QStringLiteral("Moon elevation"), kText}, {QStringLiteral("\u2014 ") + homeName, kHome},
-                 {QStringLiteral("\u2014 ") + dxName, kDx}, {QStringLiteral("- - Sun at home"), kSun},
+    title(el.r, {{QStringLiteral("Moon elevation"), kText},
+                 {QStringLiteral("\u2014 ") + homeName, kHome},
+                 {QStringLiteral("\u2014 ") + dxName, kDx},
+                 {QStringLiteral("- - Sun at home"), kSun},
                  {QStringLiteral("\u25A0 mutual windows"), QColor(90, 220, 120)},
                  {QStringLiteral("\u25A0 daylight"), QColor(255, 210, 120)}});
-    title(dop.r, {{QStringLiteral("Doppler, Hz"), kText}, {QStringLiteral("\u2014 home echo"), kHome},
+    title(dop.r, {{QStringLiteral("Doppler, Hz"), kText},
+                  {QStringLiteral("\u2014 home echo"), kHome},
                   {QStringLiteral("\u2014 home-DX"), kDx}});
     title(loss.r, {{QStringLiteral("Path loss below perigee (home-DX)"), kLoss}});
     title(spa.r, {{QStringLiteral("Spatial offset in the windows"), kSpatial}});
   } else {
-    title(el.r, {{QStringLiteral("Moon elevation"), kText}, {QStringLiteral("\u2014 ") + homeName, kHome},
-                 {QStringLiteral("- - Sun"), kSun}, {QStringLiteral("\u25A0 windows"), QColor(90, 220, 120)},
+    title(el.r, {{QStringLiteral("Moon elevation"), kText},
+                 {QStringLiteral("\u2014 ") + homeName, kHome},
+                 {QStringLiteral("- - Sun"), kSun},
+                 {QStringLiteral("\u25A0 windows"), QColor(90, 220, 120)},
                  {QStringLiteral("\u25A0 daylight"), QColor(255, 210, 120)}});
-    title(dop.r, {{QStringLiteral("Doppler, Hz"), kText}, {QStringLiteral("\u2014 home echo"), kHome}});
+    title(dop.r,
+          {{QStringLiteral("Doppler, Hz"), kText}, {QStringLiteral("\u2014 home echo"), kHome}});
     title(loss.r, {{QStringLiteral("Path loss below perigee (echo)"), kLoss}});
     title(spa.r, {{QStringLiteral("Spatial offset (needs a DX station)"), kSpatial}});
   }
@@ -359,10 +384,11 @@ void PlanPlot::paintEvent(QPaintEvent*) {
   const double cx = xOf(cursor_);
   p.setPen(QPen(QColor(255, 255, 255, 200), 1));
   p.drawLine(QPointF(cx, area.top()), QPointF(cx, rects.back().bottom()));
-  const QString when = QDateTime::fromSecsSinceEpoch(t0 + cursor_, Qt::UTC).toString(QStringLiteral("d MMM HH:mm"));
+  const QString when =
+      QDateTime::fromSecsSinceEpoch(t0 + cursor_, Qt::UTC).toString(QStringLiteral("d MMM HH:mm"));
   const double tw = fm.horizontalAdvance(when) + 8;
-  const QRectF box(std::clamp(cx - tw / 2, area.left(), area.right() - tw), el.r.bottom() - fm.height() - 4, tw,
-                   fm.height() + 2);
+  const QRectF box(std::clamp(cx - tw / 2, area.left(), area.right() - tw),
+                   el.r.bottom() - fm.height() - 4, tw, fm.height() + 2);
   p.fillRect(box, QColor(0, 0, 0, 190));
   p.setPen(Qt::white);
   p.drawText(box, Qt::AlignCenter, when);

@@ -38,7 +38,8 @@ PlannerWindow::PlannerWindow(QWidget* parent)
   setWindowTitle(QStringLiteral("SkyFollow - EME Planner"));
   setObjectName(QStringLiteral("PlannerWindow"));
 
-  title_ = named(new QLabel(this), QStringLiteral("Stations"), QStringLiteral("Home and DX station and band"));
+  title_ = named(new QLabel(this), QStringLiteral("Stations"),
+                 QStringLiteral("Home and DX station and band"));
   QFont bold = title_->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.15);
@@ -62,8 +63,9 @@ PlannerWindow::PlannerWindow(QWidget* parent)
   minEl_->setDecimals(1);
   minEl_->setValue(5);
   minEl_->setSuffix(QStringLiteral("\u00B0"));
-  useDx_ = named(new QCheckBox(QStringLiteral("With DX station"), this), QStringLiteral("With DX station"),
-                 QStringLiteral("Plan the mutual windows with the DX station, or the home station alone"));
+  useDx_ = named(
+      new QCheckBox(QStringLiteral("With DX station"), this), QStringLiteral("With DX station"),
+      QStringLiteral("Plan the mutual windows with the DX station, or the home station alone"));
   useDx_->setChecked(true);
   plan_ = named(new QPushButton(QStringLiteral("Plan"), this), QStringLiteral("Plan"),
                 QStringLiteral("Compute the Moon windows"));
@@ -96,16 +98,18 @@ PlannerWindow::PlannerWindow(QWidget* parent)
   cursor_->setMinimumWidth(300);
   cursor_->setWordWrap(true);
   cursor_->setMargin(6);
-  table_ = named(new QTableWidget(this), QStringLiteral("Windows"),
-                 QStringLiteral("The Moon windows: start and end in UTC and home local time, duration, "
-                                "peak elevations, spatial offset, Doppler and path loss"));
+  table_ =
+      named(new QTableWidget(this), QStringLiteral("Windows"),
+            QStringLiteral("The Moon windows: start and end in UTC and home local time, duration, "
+                           "peak elevations, spatial offset, Doppler and path loss"));
   table_->setColumnCount(static_cast<int>(planner::PlannerForm::tableHeader().size()));
   table_->setHorizontalHeaderLabels(planner::PlannerForm::tableHeader());
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  status_ = named(new QLabel(this), QStringLiteral("Status"), QStringLiteral("What the planner did"));
+  status_ =
+      named(new QLabel(this), QStringLiteral("Status"), QStringLiteral("What the planner did"));
 
   auto* upper = new QWidget(this);
   auto* upperLayout = new QHBoxLayout(upper);
@@ -192,7 +196,8 @@ void PlannerWindow::showPlan(const planner::PlanResult& result) {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
       for (int c = 0; c < rows[r].size(); ++c) {
         auto* item = new QTableWidgetItem(rows[r][c]);
-        item->setTextAlignment(c < 4 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(c < 4 ? Qt::AlignLeft | Qt::AlignVCenter
+                                     : Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(r, c, item);
       }
     }
@@ -210,7 +215,8 @@ void PlannerWindow::exportPngClicked() {
                                                     QStringLiteral("eme-plan.png"),
                                                     QStringLiteral("PNG pictures (*.png)"));
   if (path.isEmpty()) return;
-  if (!exportPng(path)) QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not write %1").arg(path));
+  if (!exportPng(path))
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not write %1").arg(path));
 }
 
 void PlannerWindow::exportCsvClicked() {
@@ -219,7 +225,8 @@ void PlannerWindow::exportCsvClicked() {
                                                     QStringLiteral("CSV files (*.csv)"));
   if (path.isEmpty()) return;
   if (const auto error = form_.exportCsv(path)) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not write %1: %2").arg(path, *error));
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Could not write %1: %2").arg(path, *error));
   }
 }
 

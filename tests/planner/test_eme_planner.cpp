@@ -44,8 +44,12 @@ struct Direct {
 std::string show(const std::vector<SecondInterval>& v, std::int64_t t0 = kStart) {
   std::string out;
   for (const auto& i : v) {
-    out += "[" + QDateTime::fromSecsSinceEpoch(t0 + i.begin, Qt::UTC).toString(Qt::ISODate).toStdString() +
-           ", " + QDateTime::fromSecsSinceEpoch(t0 + i.end, Qt::UTC).toString(Qt::ISODate).toStdString() + ") ";
+    out +=
+        "[" +
+        QDateTime::fromSecsSinceEpoch(t0 + i.begin, Qt::UTC).toString(Qt::ISODate).toStdString() +
+        ", " +
+        QDateTime::fromSecsSinceEpoch(t0 + i.end, Qt::UTC).toString(Qt::ISODate).toStdString() +
+        ") ";
   }
   return out;
 }
@@ -151,7 +155,8 @@ TEST(EmePlanner, TableFiguresMatchDirectEphemerisCalls) {
       EXPECT_TRUE((off >= -1e-6 && off <= arc + 1e-6) || (off + 180.0 <= arc + 1e-6))
           << "offset " << ph - pd << " outside " << w.spatialMinDeg << ".." << w.spatialMaxDeg;
     }
-    const double lastH = d.at(e - 1, kDwingeloo).GetDoppler(), lastD = d.at(e - 1, kParkes).GetDoppler();
+    const double lastH = d.at(e - 1, kDwingeloo).GetDoppler(),
+                 lastD = d.at(e - 1, kParkes).GetDoppler();
     dhLo = std::min(dhLo, lastH), dhHi = std::max(dhHi, lastH);
     dxLo = std::min(dxLo, lastH / 2 + lastD / 2), dxHi = std::max(dxHi, lastH / 2 + lastD / 2);
     EXPECT_NEAR(w.dopplerHomeMinHz, dhLo, 1e-6);
@@ -166,15 +171,16 @@ TEST(EmePlanner, TableFiguresMatchDirectEphemerisCalls) {
     const double lossH = d.at(kStart + w.middleS, kDwingeloo).GetDB(), distH = d.eph.GetDistance();
     const double lossD = d.at(kStart + w.middleS, kParkes).GetDB(), distD = d.eph.GetDistance();
     EXPECT_NEAR(w.pathLossDb, (lossH + lossD) / 2, 1e-9);
-    EXPECT_NEAR(w.degradationDb, 20 * std::log10(distH / kPerigeeKm) + 20 * std::log10(distD / kPerigeeKm), 1e-9);
+    EXPECT_NEAR(w.degradationDb,
+                20 * std::log10(distH / kPerigeeKm) + 20 * std::log10(distD / kPerigeeKm), 1e-9);
     EXPECT_GT(w.degradationDb, -0.3);
     EXPECT_LT(w.degradationDb, 2.5);  // apogee is 2.2 dB below perigee
   }
   // The curves outside the windows carry no spatial offset.
   for (const PlanSample& s : plan.samples) {
-    const bool inWindow = std::any_of(plan.windows.begin(), plan.windows.end(), [&](const PlanWindow& w) {
-      return s.second >= w.span.begin && s.second < w.span.end;
-    });
+    const bool inWindow = std::any_of(
+        plan.windows.begin(), plan.windows.end(),
+        [&](const PlanWindow& w) { return s.second >= w.span.begin && s.second < w.span.end; });
     EXPECT_EQ(std::isfinite(s.spatialOffsetDeg), inWindow) << s.second;
   }
 }
@@ -205,11 +211,34 @@ TEST(EmePlanner, RejectsRequestsOutOfRange) {
     PlanRequest r;
     const char* error;
   } cases[] = {
-      {[] { auto r = request(kDwingeloo, kParkes, 0); return r; }(), "span"},
-      {[] { auto r = request(kDwingeloo, PlanStation{"X", 91, 0, 0, 0}, 3600); return r; }(), "DX position"},
-      {[] { auto r = request(kDwingeloo, kParkes, 3600); r.stepS = 0; return r; }(), "step"},
-      {[] { auto r = request(kDwingeloo, kParkes, 3600); r.freqMHz = 0; return r; }(), "band"},
-      {[] { auto r = request(kDwingeloo, kParkes, 3600); r.minElevationDeg = 90; return r; }(), "minimum elevation"},
+      {[] {
+         auto r = request(kDwingeloo, kParkes, 0);
+         return r;
+       }(),
+       "span"},
+      {[] {
+         auto r = request(kDwingeloo, PlanStation{"X", 91, 0, 0, 0}, 3600);
+         return r;
+       }(),
+       "DX position"},
+      {[] {
+         auto r = request(kDwingeloo, kParkes, 3600);
+         r.stepS = 0;
+         return r;
+       }(),
+       "step"},
+      {[] {
+         auto r = request(kDwingeloo, kParkes, 3600);
+         r.freqMHz = 0;
+         return r;
+       }(),
+       "band"},
+      {[] {
+         auto r = request(kDwingeloo, kParkes, 3600);
+         r.minElevationDeg = 90;
+         return r;
+       }(),
+       "minimum elevation"},
   };
   for (const Case& c : cases) {
     const PlanResult p = planner.compute(c.r);

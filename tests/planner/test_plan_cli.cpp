@@ -1,11 +1,11 @@
 // skyfollow-plan: its command line, the CSV and JSON it prints, exit codes.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QDateTime>
 #include <QTextStream>
 
 #include "planner/plan_cli.h"
@@ -27,8 +27,9 @@ CliRun run(const QStringList& args) {
   return r;
 }
 
-const QStringList kPair = {"--home", "52.8123", "6.3961", "--home-tz", "1", "--dx", "-32.99837",
-                           "148.26352", "--start", "2026-12-13T00:00:00Z", "--span", "72"};
+const QStringList kPair = {"--home", "52.8123",   "6.3961",    "--home-tz", "1",
+                           "--dx",   "-32.99837", "148.26352", "--start",   "2026-12-13T00:00:00Z",
+                           "--span", "72"};
 
 TEST(PlanCli, RejectsBadArgumentsNamingTheOption) {
   struct Case {
@@ -50,8 +51,8 @@ TEST(PlanCli, RejectsBadArgumentsNamingTheOption) {
   for (const Case& c : cases) {
     const CliRun r = run(c.args);
     EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(r.err.contains(QLatin1String(c.error)))
-        << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String(c.error))) << c.args.join(' ').toStdString() << "\n"
+                                                        << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
   }
 }
@@ -66,12 +67,13 @@ TEST(PlanCli, ParsesDefaultsAndEveryOption) {
   EXPECT_EQ(r.freqMHz, 1296.0);
   EXPECT_FALSE(r.dx.has_value());
 
-  const auto all = parsePlanArgs({"--dx-call", "VK2ZAB", "--dx", "-33", "148.25", "--dx-height", "390",
-                                  "--home", "52", "6", "--home-height", "15", "--home-tz", "-3.5",
-                                  "--home-call", "PA3XYZ", "--start", "2027-01-02T03:04:05Z",
-                                  "--span", "1.5", "--min-el", "10", "--band", "10368", "--step",
-                                  "30", "--refraction", "--format", "json", "--curves"},
-                                 kNow);
+  const auto all = parsePlanArgs(
+      {"--dx-call", "VK2ZAB", "--dx",         "-33",      "148.25",        "--dx-height",
+       "390",       "--home", "52",           "6",        "--home-height", "15",
+       "--home-tz", "-3.5",   "--home-call",  "PA3XYZ",   "--start",       "2027-01-02T03:04:05Z",
+       "--span",    "1.5",    "--min-el",     "10",       "--band",        "10368",
+       "--step",    "30",     "--refraction", "--format", "json",          "--curves"},
+      kNow);
   ASSERT_TRUE(std::holds_alternative<PlanCommand>(all)) << std::get<QString>(all).toStdString();
   const PlanCommand& c = std::get<PlanCommand>(all);
   EXPECT_TRUE(c.json && c.curves);
@@ -121,7 +123,8 @@ TEST(PlanCli, CsvHasOneLinePerWindowWithIsoTimesAndFigures) {
 
 TEST(PlanCli, JsonCarriesTheRequestAndTheSameWindows) {
   const CliRun csv = run(kPair);
-  const CliRun json = run(QStringList(kPair) << "--format" << "json");
+  const CliRun json = run(QStringList(kPair) << "--format"
+                                             << "json");
   ASSERT_EQ(json.status, 0) << json.err.toStdString();
   EXPECT_EQ(json.out.count('\n'), 1);
   QJsonParseError error;
@@ -148,7 +151,8 @@ TEST(PlanCli, JsonCarriesTheRequestAndTheSameWindows) {
     EXPECT_TRUE(w["open_at_end"].isBool());
   }
   // Home alone: the DX fields are null.
-  const CliRun alone = run({"--home", "52", "6", "--format", "json", "--start", "2026-12-13T00:00:00Z"});
+  const CliRun alone =
+      run({"--home", "52", "6", "--format", "json", "--start", "2026-12-13T00:00:00Z"});
   const QJsonObject a = QJsonDocument::fromJson(alone.out.toUtf8()).object();
   EXPECT_TRUE(a["dx"].isNull());
   ASSERT_FALSE(a["windows"].toArray().isEmpty());
@@ -160,7 +164,7 @@ TEST(PlanCli, JsonCarriesTheRequestAndTheSameWindows) {
 
 TEST(PlanCli, CurvesGiveOneLinePerSampleEmptyWhereAFigureDoesNotApply) {
   const CliRun r = run({"--home", "52", "6", "--span", "2", "--step", "600", "--curves", "--start",
-                     "2026-12-13T00:00:00Z"});
+                        "2026-12-13T00:00:00Z"});
   ASSERT_EQ(r.status, 0);
   const QStringList lines = r.out.trimmed().split('\n');
   ASSERT_EQ(lines.size(), 1 + 13);  // header, 0..7200 s every 600 s

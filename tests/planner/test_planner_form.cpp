@@ -121,7 +121,8 @@ TEST(PlannerForm, FinishedPlanFillsStatusReadoutAndTable) {
   EXPECT_TRUE(form.display.enabled("PlanButton"));
   EXPECT_TRUE(form.display.enabled("ExportPngButton"));
   EXPECT_TRUE(form.display.enabled("ExportCsvButton"));
-  EXPECT_EQ(form.display.caption("StatusPanel"), "1 mutual window above 5\u00B0 in 0.03333 h from 13 Dec 00:00:00 UTC");
+  EXPECT_EQ(form.display.caption("StatusPanel"),
+            "1 mutual window above 5\u00B0 in 0.03333 h from 13 Dec 00:00:00 UTC");
   // The cursor starts on the first window's home peak: the nearest sample, 120 s.
   EXPECT_EQ(form.display.caption("CursorPanel"), form.readout(120));
   EXPECT_EQ(form.sampleIndex(-5), 0u);
@@ -143,10 +144,10 @@ TEST(PlannerForm, FinishedPlanFillsStatusReadoutAndTable) {
 
   const auto rows = form.tableRows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (QStringList{"13 Dec 00:00:30", "\u2265 13 Dec 00:02:00", "13 Dec 05:30:30",
-                                  "13 Dec 05:32:00", "0:01:30", "8.0\u00B0", "9.0\u00B0",
-                                  "-45\u00B0", "1200 to 1300 Hz", "-60 to -50 Hz", "-272.0 dB",
-                                  "1.23 dB"}));
+  EXPECT_EQ(rows[0],
+            (QStringList{"13 Dec 00:00:30", "\u2265 13 Dec 00:02:00", "13 Dec 05:30:30",
+                         "13 Dec 05:32:00", "0:01:30", "8.0\u00B0", "9.0\u00B0", "-45\u00B0",
+                         "1200 to 1300 Hz", "-60 to -50 Hz", "-272.0 dB", "1.23 dB"}));
   EXPECT_EQ(PlannerForm::tableHeader().size(), rows[0].size());
 
   PlanResult failed;

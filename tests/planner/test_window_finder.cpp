@@ -32,7 +32,8 @@ TEST(WindowFinder, EdgesMatchASecondBySecondScan) {
   // A day-long "elevation" sine (amplitude 30, period 86400 s) shifted so its
   // peaks and troughs sit where the cases need them.
   auto sine = [=](double offset, double phaseS) {
-    return [=](std::int64_t s) { return offset + 30.0 * std::sin(kTwoPi * (s + phaseS) / 86400.0); };
+    return
+        [=](std::int64_t s) { return offset + 30.0 * std::sin(kTwoPi * (s + phaseS) / 86400.0); };
   };
   struct Case {
     const char* name;

@@ -97,7 +97,8 @@ TEST(PlannerWindow, ShowsThePlanInPlotTableAndReadout) {
 
   // The mouse sets the cursor where it points.
   QTest::mouseMove(plot, QPoint(static_cast<int>(plot->xOf(7200)), plot->height() / 2));
-  EXPECT_NEAR(static_cast<double>(plot->cursorSecond()), 7200.0, plan.request.spanS / plot->width() + 1.0);
+  EXPECT_NEAR(static_cast<double>(plot->cursorSecond()), 7200.0,
+              plan.request.spanS / plot->width() + 1.0);
 
   // Exports.
   QTemporaryDir dir;

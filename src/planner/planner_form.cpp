@@ -55,9 +55,11 @@ PlannerForm::PlannerForm(Runner runner) : runner_(std::move(runner)) {
 }
 
 void PlannerForm::setStations(const TrackingState& st) {
+  // Home local time as the main window shows it: the zone plus an hour while
+  // the computer keeps daylight-saving time.
   request_.home = PlanStation{st.HomeCall.trimmed(), static_cast<double>(st.HomeLat),
                               static_cast<double>(st.HomeLon), static_cast<double>(st.HomeHeight),
-                              static_cast<double>(st.HomeTimeZone)};
+                              static_cast<double>(st.HomeTimeZone) + (st.DaylightSaving ? 1 : 0)};
   // A DX station is one the station window has chosen (a call or a position).
   if (!st.DxCall.trimmed().isEmpty() || st.DxLat != 0 || st.DxLon != 0) {
     dx_ = PlanStation{st.DxCall.trimmed(), static_cast<double>(st.DxLat),

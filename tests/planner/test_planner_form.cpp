@@ -96,6 +96,11 @@ TEST(PlannerForm, BuildsTheRequestFromTheRecordAndTheSettings) {
   EXPECT_FALSE(form.display.enabled("PlanButton"));
   EXPECT_TRUE(form.computing());
 
+  TrackingState summer = stations();
+  summer.DaylightSaving = true;  // local time as the main window shows it
+  form.setStations(summer);
+  EXPECT_EQ(form.request().home.timeZoneHours, 6.5);
+
   form.setUseDx(false);
   EXPECT_FALSE(form.request().dx.has_value());
   TrackingState none = stations();

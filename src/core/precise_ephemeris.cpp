@@ -213,6 +213,11 @@ void PreciseEphemeris::selectDataDir() const {
   }
 }
 
+void PreciseEphemeris::releaseThreadState() {
+  swe_close();
+  swePathSet() = false;  // the next computation on this thread sets the path again
+}
+
 void PreciseEphemeris::noteEphemerisInUse(int returnedFlags, const char* message) {
   const bool files = returnedFlags >= 0 && (returnedFlags & SEFLG_SWIEPH);
   const bool changed = !logged_ || files != usesFiles_;

@@ -140,6 +140,10 @@ class PreciseEphemeris final : public Ephemeris {
                                   double lonDeg, bool refraction, Body body, double freqMHz);
 
   const EphemerisState& state() const { return s_; }
+  // Closes the calling thread's Swiss Ephemeris files and frees its buffers;
+  // a worker thread calls it when it is done with the ephemeris, or the
+  // library's per-thread memory is lost when the thread ends.
+  static void releaseThreadState();
   // True while the Swiss Ephemeris data files serve (false: Moshier theory).
   bool usesDataFiles() const { return usesFiles_; }
   const QString& dataDir() const { return dataDir_; }

@@ -21,9 +21,15 @@ void PlanJob::start(const PlanRequest& request) {
   cancel_ = std::make_shared<std::atomic_bool>(false);
   pending_.removeIf([](const QFuture<PlanResult>& f) { return f.isFinished(); });
   QFuture<PlanResult> future = QtConcurrent::run([request, cancel = cancel_] {
-    PreciseEphemeris ephemeris;
-    EmePlanner planner(ephemeris);
-    return planner.compute(request, cancel.get());
+    PlanResult result;
+    {
+      PreciseEphemeris ephemeris;
+      EmePlanner planner(ephemeris);
+      result = planner.compute(request, cancel.get());
+    }
+    // The pool thread may end while idle: leave no ephemeris state behind on it.
+    PreciseEphemeris::releaseThreadState();
+    return result;
   });
   pending_.append(future);
   running_ = true;

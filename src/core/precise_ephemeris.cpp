@@ -6,6 +6,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,13 +40,14 @@ constexpr int32 kSweFlags = SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_J2000 | SEFLG_ICR
                             SEFLG_EQUATORIAL | SEFLG_XYZ | SEFLG_TRUEPOS | SEFLG_NOABERR |
                             SEFLG_NOGDEFL;
 
-// Path the Swiss Ephemeris (a process-wide library) was last pointed at.
+// Path the Swiss Ephemeris was last pointed at. The library keeps its state
+// per thread (thread-local storage), so each thread has to set its own path.
 QByteArray& currentSwePath() {
-  static QByteArray path;
+  thread_local QByteArray path;
   return path;
 }
 bool& swePathSet() {
-  static bool set = false;
+  thread_local bool set = false;
   return set;
 }
 
@@ -211,6 +213,11 @@ void PreciseEphemeris::selectDataDir() const {
   }
 }
 
+void PreciseEphemeris::releaseThreadState() {
+  swe_close();
+  swePathSet() = false;  // the next computation on this thread sets the path again
+}
+
 void PreciseEphemeris::noteEphemerisInUse(int returnedFlags, const char* message) {
   const bool files = returnedFlags >= 0 && (returnedFlags & SEFLG_SWIEPH);
   const bool changed = !logged_ || files != usesFiles_;
@@ -230,7 +237,9 @@ void PreciseEphemeris::noteEphemerisInUse(int returnedFlags, const char* message
                        .arg(QString::fromLatin1(version), dataDir_);
   }
   // Logged once per process and ephemeris in use, not per instance.
+  static QMutex lastLoggedMutex;
   static QString lastLogged;
+  const QMutexLocker lock(&lastLoggedMutex);
   if (changed && lastLogged != description_) {
     lastLogged = description_;
     if (files) {

@@ -67,8 +67,9 @@
 // Cost: about 6 us of CPU per DataToDLL at a new instant; a call at the same
 // instant as the previous one (the DX station, the 20 ms simulation ticks)
 // reuses the instant's Earth orientation and body states, about 1 us.
-// Not thread-safe: the Swiss Ephemeris keeps process-wide state; all calls come
-// from the GUI thread.
+// One instance per thread: the Swiss Ephemeris keeps its state per thread, so
+// an instance made and used on a worker thread (the planner) runs beside the
+// GUI thread's; an instance itself is not to be shared between threads.
 
 #include <QString>
 #include <memory>
@@ -139,6 +140,10 @@ class PreciseEphemeris final : public Ephemeris {
                                   double lonDeg, bool refraction, Body body, double freqMHz);
 
   const EphemerisState& state() const { return s_; }
+  // Closes the calling thread's Swiss Ephemeris files and frees its buffers;
+  // a worker thread calls it when it is done with the ephemeris, or the
+  // library's per-thread memory is lost when the thread ends.
+  static void releaseThreadState();
   // True while the Swiss Ephemeris data files serve (false: Moshier theory).
   bool usesDataFiles() const { return usesFiles_; }
   const QString& dataDir() const { return dataDir_; }

@@ -1,7 +1,9 @@
 // SkyFollow program entry: the services, the main form's logic, the main
 // window, and the event loop.
 #include <QApplication>
+#include <QDateTime>
 #include <QStyleFactory>
+#include <memory>
 
 #include "app/main_form.h"
 #include "core/precise_ephemeris.h"
@@ -9,6 +11,7 @@
 #include "rotator/qt_serial_port.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "ui/planner_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
 
@@ -31,9 +34,20 @@ int main(int argc, char** argv) {
   boxes.setParentWidget(&Form1);
   skyfollow::QtPortSetupDialog portSetup(&Form1);
   form.link.setPortSetupDialog(&portSetup);
+  // The EME planner window, made on first use; each opening plans afresh
+  // for the present stations from the present minute.
+  std::unique_ptr<skyfollow::PlannerWindow> planner;
+  form.router.on(QStringLiteral("PlannerButton"), skyfollow::UiEvent::Click, [&] {
+    if (!planner) planner = std::make_unique<skyfollow::PlannerWindow>();
+    planner->planFor(form.state, QDateTime::currentSecsSinceEpoch());
+    planner->show();
+    planner->raise();
+    planner->activateWindow();
+  });
   Form1.show();
   form.shell.FormShow();
   const int result = QApplication::exec();
+  planner.reset();
   form.shell.FormDestroy(skyfollow::WindowGeometry{Form1.x(), Form1.y(), Form1.width(), Form1.height()});
   return result;
 }

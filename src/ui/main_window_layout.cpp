@@ -25,6 +25,10 @@ std::vector<ComponentDesign> buildDesign() {
   add({.name = "Panel101", .parent = "Panel1", .x = 260, .y = 194, .w = 180, .h = 38, .fontPt = 16,
        .bold = true, .look = L::SourceName, .caption = "Moon",
        .hint = "Change between Moon and Sun as Source Object"});
+  // Opens the EME planner window (mutual Moon windows with the DX station).
+  add({.name = "PlannerButton", .kind = K::ColorButton, .parent = "Panel1", .x = 10, .y = 198,
+       .w = 120, .h = 30, .fontPt = 9, .bold = true, .caption = "EME Planner",
+       .hint = "Plan the Moon windows shared with the DX station"});
   const char* leftFigures[] = {"Panel10", "Panel41", "Panel55", "Panel57"};
   const char* rightFigures[] = {"Panel58", "Panel59", "Panel60", "Panel61"};
   for (int i = 0; i < 4; ++i) {

@@ -101,6 +101,23 @@ TEST_F(MainWindowTest, CaptionTakesTheVersionFromItsEighthCharacter) {
   }
 }
 
+TEST_F(MainWindowTest, PlannerButtonSitsOnTheClockPanelAndFiresItsClick) {
+  QWidget* button = widget("PlannerButton");
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(button->parentWidget(), widget("Panel1"));
+  EXPECT_EQ(caption("PlannerButton"), "EME Planner");
+  // No other component of the clock panel lies under it.
+  for (QWidget* other : widget("Panel1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != button && other->isVisible()) {
+      EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+    }
+  }
+  int opened = 0;
+  form.router.on(QStringLiteral("PlannerButton"), UiEvent::Click, [&] { ++opened; });
+  click("PlannerButton");
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(MainWindowTest, ACycleShowsItsFiguresInTheWidgets) {
   form.state.DxShown = false;
   cycle();

@@ -1,0 +1,216 @@
+#include "planner/eme_planner.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cmath>
+
+#include "core/cycle_logic.h"
+#include "core/precise_ephemeris.h"
+
+Q_LOGGING_CATEGORY(lcPlanner, "skyfollow.planner", QtInfoMsg)
+
+namespace skyfollow::planner {
+namespace {
+
+constexpr double kJdOfUnixEpoch = 2440587.5;
+constexpr std::int64_t kDayS = 86400;
+constexpr double kDegPerRad = 57.29577951308232;
+
+double separationDeg(double ra1Deg, double dec1Deg, double ra2Deg, double dec2Deg) {
+  const double r = 1.0 / kDegPerRad;
+  const double a1 = ra1Deg * r, d1 = dec1Deg * r, a2 = ra2Deg * r, d2 = dec2Deg * r;
+  // Vincenty's form: well conditioned at any separation.
+  const double sd = std::sin(a2 - a1), cd = std::cos(a2 - a1);
+  const double x = std::cos(d2) * sd;
+  const double y = std::cos(d1) * std::sin(d2) - std::sin(d1) * std::cos(d2) * cd;
+  const double z = std::sin(d1) * std::sin(d2) + std::cos(d1) * std::cos(d2) * cd;
+  return std::atan2(std::hypot(x, y), z) * kDegPerRad;
+}
+
+void widen(double& lo, double& hi, double v) {
+  if (!std::isfinite(v)) return;
+  if (!std::isfinite(lo) || v < lo) lo = v;
+  if (!std::isfinite(hi) || v > hi) hi = v;
+}
+
+}  // namespace
+
+void planJulianDate(std::int64_t startUtcS, std::int64_t second, double& jd1, double& jd2) {
+  const std::int64_t t = startUtcS + second;
+  std::int64_t day = t / kDayS, rest = t % kDayS;
+  if (rest < 0) {
+    rest += kDayS;
+    --day;
+  }
+  jd1 = kJdOfUnixEpoch + static_cast<double>(day);
+  jd2 = static_cast<double>(rest) / kDayS;
+}
+
+QString checkPlanRequest(const PlanRequest& r) {
+  auto badStation = [](const PlanStation& s) {
+    return !(std::fabs(s.latDeg) <= 90.0) || !std::isfinite(s.lonDeg) || !std::isfinite(s.heightM);
+  };
+  if (badStation(r.home)) return QStringLiteral("home position out of range");
+  if (r.dx && badStation(*r.dx)) return QStringLiteral("DX position out of range");
+  if (r.spanS <= 0 || r.spanS > 31 * kDayS)
+    return QStringLiteral("span must be 1 second to 31 days");
+  if (r.stepS < 1 || r.stepS > 3600) return QStringLiteral("step must be 1 to 3600 seconds");
+  if (!(r.minElevationDeg >= -2.0 && r.minElevationDeg <= 89.0)) {
+    return QStringLiteral("minimum elevation must be -2 to 89 degrees");
+  }
+  if (!(r.freqMHz > 0 && r.freqMHz < 1e6))
+    return QStringLiteral("band frequency must be above 0 MHz");
+  // The ephemeris covers 1800-2399 with its files (the fallback theory more).
+  if (r.startUtcS < -5364662400LL || r.startUtcS > 13569465600LL) {
+    return QStringLiteral("start must lie within the years 1800 to 2399");
+  }
+  return {};
+}
+
+double EmePlanner::moonElevation(const PlanRequest& r, const PlanStation& s, std::int64_t second) {
+  double jd1, jd2;
+  planJulianDate(r.startUtcS, second, jd1, jd2);
+  return eph_
+      .computeAt(jd1, jd2, s.heightM, s.latDeg, s.lonDeg, r.refraction, Body::Moon, r.freqMHz)
+      .elDeg;
+}
+
+PlanSample EmePlanner::sampleAt(const PlanRequest& r, std::int64_t second) {
+  double jd1, jd2;
+  planJulianDate(r.startUtcS, second, jd1, jd2);
+  PlanSample out;
+  out.second = second;
+  const PlanStation& h = r.home;
+  const EphemerisState sun =
+      eph_.computeAt(jd1, jd2, h.heightM, h.latDeg, h.lonDeg, r.refraction, Body::Sun, r.freqMHz);
+  const EphemerisState home =
+      eph_.computeAt(jd1, jd2, h.heightM, h.latDeg, h.lonDeg, r.refraction, Body::Moon, r.freqMHz);
+  out.sunElHomeDeg = sun.elDeg;
+  out.moonElHomeDeg = home.elDeg;
+  out.dopplerHomeHz = home.dopplerHz;
+  out.sunMoonDeg = separationDeg(home.raTopoDeg, home.decTopoDeg, sun.raTopoDeg, sun.decTopoDeg);
+  if (!r.dx) {
+    out.pathLossDb = home.lossDb;
+    out.degradationDb = 40.0 * std::log10(home.distanceKm / kPerigeeKm);
+    return out;
+  }
+  const PlanStation& d = *r.dx;
+  const EphemerisState& dx =
+      eph_.computeAt(jd1, jd2, d.heightM, d.latDeg, d.lonDeg, r.refraction, Body::Moon, r.freqMHz);
+  out.moonElDxDeg = dx.elDeg;
+  out.dopplerHomeDxHz = home.dopplerHz / 2 + dx.dopplerHz / 2;
+  out.pathLossDb = home.lossDb / 2 + dx.lossDb / 2;
+  out.degradationDb = 20.0 * std::log10(home.distanceKm / kPerigeeKm) +
+                      20.0 * std::log10(dx.distanceKm / kPerigeeKm);
+  out.spatialOffsetDeg =
+      static_cast<double>(CycleLogic::foldSpatialOffset(home.parallacticDeg, dx.parallacticDeg));
+  return out;
+}
+
+PlanResult EmePlanner::compute(const PlanRequest& r, const std::atomic_bool* cancel) {
+  PlanResult result;
+  result.request = r;
+  result.ephemeris = eph_.description();
+  result.error = checkPlanRequest(r);
+  if (!result.error.isEmpty()) return result;
+
+  SampledCurve home, dx;
+  for (std::int64_t s = 0;; s = std::min(s + r.stepS, r.spanS)) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      result.error = QStringLiteral("cancelled");
+      return result;
+    }
+    const PlanSample sample = sampleAt(r, s);
+    result.samples.push_back(sample);
+    home.seconds.push_back(s);
+    home.values.push_back(sample.moonElHomeDeg);
+    dx.seconds.push_back(s);
+    dx.values.push_back(sample.moonElDxDeg);
+    if (s == r.spanS) break;
+  }
+  result.homeAbove = findIntervalsAbove([&](std::int64_t s) { return moonElevation(r, r.home, s); },
+                                        home, r.minElevationDeg);
+  std::vector<SecondInterval> mutual = result.homeAbove;
+  if (r.dx) {
+    result.dxAbove = findIntervalsAbove([&](std::int64_t s) { return moonElevation(r, *r.dx, s); },
+                                        dx, r.minElevationDeg);
+    mutual = intersectIntervals(result.homeAbove, result.dxAbove);
+  }
+  for (const SecondInterval& w : mutual)
+    result.windows.push_back(describeWindow(r, w, result.samples));
+
+  // The spatial offset matters (and is drawn) only while both stations work.
+  std::size_t wi = 0;
+  for (PlanSample& s : result.samples) {
+    while (wi < mutual.size() && mutual[wi].end <= s.second) ++wi;
+    if (!r.dx || wi == mutual.size() || s.second < mutual[wi].begin) s.spatialOffsetDeg = kNoValue;
+  }
+  result.ok = true;
+  qCDebug(lcPlanner) << "plan:" << result.samples.size() << "samples," << result.windows.size()
+                     << "windows";
+  return result;
+}
+
+PlanWindow EmePlanner::describeWindow(const PlanRequest& r, const SecondInterval& span,
+                                      const std::vector<PlanSample>& samples) {
+  PlanWindow w;
+  w.span = span;
+  w.openAtStart = span.begin == 0;
+  w.openAtEnd = span.end == r.spanS;
+  const std::int64_t last = span.end - 1;
+
+  // Figures on the grid inside the window plus both edges, in time order.
+  std::vector<PlanSample> in;
+  in.push_back(sampleAt(r, span.begin));
+  for (const PlanSample& s : samples) {
+    if (s.second > span.begin && s.second < last) in.push_back(s);
+  }
+  if (last > span.begin) in.push_back(sampleAt(r, last));
+
+  auto peak = [&](const PlanStation& station, double PlanSample::*field, std::int64_t& atS,
+                  double& value) {
+    std::int64_t best = in.front().second;
+    double bestValue = in.front().*field;
+    for (const PlanSample& s : in) {
+      if (s.*field > bestValue) {
+        best = s.second;
+        bestValue = s.*field;
+      }
+    }
+    const auto [s, v] =
+        findMaximum([&](std::int64_t t) { return moonElevation(r, station, t); },
+                    std::max(span.begin, best - r.stepS), std::min(last, best + r.stepS));
+    atS = s;
+    value = v;
+  };
+  peak(r.home, &PlanSample::moonElHomeDeg, w.peakHomeS, w.peakElHomeDeg);
+  if (r.dx) peak(*r.dx, &PlanSample::moonElDxDeg, w.peakDxS, w.peakElDxDeg);
+
+  double prev = kNoValue;
+  for (const PlanSample& s : in) {
+    widen(w.dopplerHomeMinHz, w.dopplerHomeMaxHz, s.dopplerHomeHz);
+    widen(w.dopplerHomeDxMinHz, w.dopplerHomeDxMaxHz, s.dopplerHomeDxHz);
+    double x = s.spatialOffsetDeg;
+    if (!std::isfinite(x)) continue;
+    // Follow the offset through +-90 (the same polarisation) without a jump.
+    if (std::isfinite(prev)) {
+      while (x - prev > 90.0) x -= 180.0;
+      while (x - prev < -90.0) x += 180.0;
+    }
+    prev = x;
+    widen(w.spatialMinDeg, w.spatialMaxDeg, x);
+  }
+  if (std::isfinite(w.spatialMinDeg) && (w.spatialMinDeg <= -90.0 || w.spatialMinDeg > 90.0)) {
+    const double shift = std::ceil((w.spatialMinDeg - 90.0) / 180.0) * 180.0;
+    w.spatialMinDeg -= shift;
+    w.spatialMaxDeg -= shift;
+  }
+
+  w.middleS = span.begin + (span.end - span.begin) / 2;
+  const PlanSample middle = sampleAt(r, w.middleS);
+  w.pathLossDb = middle.pathLossDb;
+  w.degradationDb = middle.degradationDb;
+  return w;
+}
+
+}  // namespace skyfollow::planner

@@ -242,6 +242,30 @@ TEST_F(MainWindowTest, KeysReachTheManualControls) {
   EXPECT_EQ(caption("AutoControl"), "Auto Track is Off");
 }
 
+// Editing a number must not move the dish: in a focused position box the
+// arrow keys move the caret and start no motor; F3 and the space bar keep
+// their functions there.
+TEST_F(MainWindowTest, ArrowKeysInAFocusedBoxOnlyEdit) {
+  form.display.setVisible("Panel32", true);
+  auto* edit = widget<QLineEdit>("Edit3");
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+  edit->setCursorPosition(2);
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}) {
+    QTest::keyClick(edit, key);
+    EXPECT_FALSE(form.state.MotorCCW || form.state.MotorCW || form.state.MotorUp || form.state.MotorDown)
+        << static_cast<int>(key);
+  }
+  EXPECT_NE(edit->cursorPosition(), 2) << "the caret moved";
+
+  form.state.ElSource = 20;
+  QTest::keyClick(edit, Qt::Key_F3);
+  EXPECT_TRUE(form.state.AutoControlOn);
+  form.state.MotorCW = true;
+  QTest::keyClick(edit, Qt::Key_Space);  // a character: stops everything
+  EXPECT_FALSE(form.state.MotorCW || form.state.AutoControlOn);
+}
+
 TEST(WindowsVirtualKey, MapsTheKeysTheManualControlsUse) {
   const struct { int qt, vk; } cases[] = {
       {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40},

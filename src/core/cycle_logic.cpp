@@ -159,7 +159,8 @@ void CycleLogic::TrackingCycle() {
   // transmit so that the echo lands on the receive frequency.
   d.setCaption(QStringLiteral("Panel45"), formatFixed(st.TxFreqKHz, 4, 1));
   d.setCaption(QStringLiteral("Panel46"), formatFixed(homeDoppler_ / 1000 + st.TxFreqKHz, 15, 3));
-  d.setCaption(QStringLiteral("Panel50"), formatFixed(std::fabs(homeDoppler_ / 1000 - st.RxFreqKHz), 15, 3));
+  // Signed: a transmit frequency below the band's whole megahertz is negative.
+  d.setCaption(QStringLiteral("Panel50"), formatFixed(st.RxFreqKHz - homeDoppler_ / 1000, 15, 3));
 
   form_.runTrackingDecision();
 }

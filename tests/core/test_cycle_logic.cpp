@@ -278,7 +278,7 @@ TEST_F(CycleTest, ObjectTrackingLeavesSourceAndMoonFiguresAlone) {
   EXPECT_EQ(eph.calls.size(), 1u);  // the DX computation only
   EXPECT_DOUBLE_EQ(static_cast<double>(form.cycle.HomeDoppler()), 0.0);
   EXPECT_DOUBLE_EQ(static_cast<double>(s.AzSource), 77.0);
-  expectCaptions(d, {{"Panel7", "77.00"}, {"Panel101", "3C274"}, {"Panel46", "25.000"}, {"Panel50", "30.500"}});
+  expectCaptions(d, {{"Panel7", "77.00"}, {"Panel101", "3C274"}, {"Panel46", "25.000"}, {"Panel50", "-30.500"}});
 
   // Choosing Moon/Sun again hands tracking back to the main window.
   timers.setEnabled(TimerId::ObjectsTimer, true);

@@ -211,16 +211,20 @@ TEST_F(CycleTest, TestOffsetMovesUtcAndBothLocalTimes) {
   fire("SpinButton1", UiEvent::UpClick);
   cycle();
   expectCaptions(d, {{"Panel19", "1 Hrs"}, {"Panel1", "11:05:03"}, {"Panel6", "21:05:03"},
-                     {"Panel14", "06:05:03"}});
+                     {"Panel14", "06:05:03"}, {"Label2", "UTC 9 December  2014  TEST +1 Hrs"}});
   EXPECT_EQ(eph.calls.back().hour, 11);
   fire("SpinButton1", UiEvent::DownClick);
   fire("SpinButton1", UiEvent::DownClick);
   fire("SpinButton1", UiEvent::DownClick);
   cycle();
-  expectCaptions(d, {{"Panel19", "-2 Hrs"}, {"Panel1", "08:05:03"}});
+  expectCaptions(d, {{"Panel19", "-2 Hrs"}, {"Panel1", "08:05:03"}, {"Label2", "UTC 9 December  2014  TEST -2 Hrs"}});
   s.TestOffsetMin = -30;  // the display is in hours, fractions included
   cycle();
   EXPECT_EQ(cap("Panel19"), "-0.5 Hrs");
+  EXPECT_EQ(cap("Label2"), "UTC 9 December  2014  TEST -0.5 Hrs");
+  s.TestOffsetMin = 0;  // real time again: no marker
+  cycle();
+  EXPECT_EQ(cap("Label2"), "UTC 9 December  2014");
 }
 
 TEST_F(CycleTest, DaylightSavingShiftsUtcAndLocalTimes) {

@@ -11,6 +11,7 @@
 
 #include "app/main_form.h"
 #include "rotator/arrow_pictures.h"
+#include "ui/panel_accessibility.h"
 
 namespace skyfollow {
 
@@ -68,6 +69,7 @@ int windowsVirtualKey(int qtKey) {
 }
 
 TForm1::TForm1(MainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+  installPanelAccessibility();
   setObjectName(QStringLiteral("Form1"));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);

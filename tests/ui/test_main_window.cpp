@@ -3,6 +3,7 @@
 // mouse, spin, radio, edit, tab and key events to the logic.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -264,6 +265,42 @@ TEST_F(MainWindowTest, ArrowKeysInAFocusedBoxOnlyEdit) {
   form.state.MotorCW = true;
   QTest::keyClick(edit, Qt::Key_Space);  // a character: stops everything
   EXPECT_FALSE(form.state.MotorCW || form.state.AutoControlOn);
+}
+
+// What assistive technology does equals a click: the press action of a
+// switch panel runs its handler, and choosing a beam width through a radio
+// item's actions changes the setting, not only the dot.
+TEST_F(MainWindowTest, AccessibilityActionsEqualAClick) {
+  form.display.setVisible("Panel32", true);
+  auto* group = widget<RadioGroupBox>("RadioGroup3");
+  const struct {
+    int item;
+    QString action;
+    double window;
+  } choices[] = {{3, QAccessibleActionInterface::toggleAction(), 0.3},
+                 {0, QAccessibleActionInterface::pressAction(), 0.05}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.action.toStdString());
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(group->item(c.item));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    EXPECT_EQ(item->role(), QAccessible::RadioButton);
+    item->actionInterface()->doAction(c.action);
+    EXPECT_TRUE(item->state().checked);
+    EXPECT_DOUBLE_EQ(static_cast<double>(form.state.AzBW), c.window);
+    EXPECT_EQ(form.display.itemIndex("RadioGroup3"), c.item);
+  }
+
+  form.state.ElSource = 20;
+  QAccessibleInterface* autoTrack = QAccessible::queryAccessibleInterface(widget("AutoControl"));
+  ASSERT_NE(autoTrack, nullptr);
+  EXPECT_EQ(autoTrack->text(QAccessible::Description), "Turn Auto Track on/off");
+  EXPECT_EQ(autoTrack->text(QAccessible::Value), "Auto Track Off");
+  ASSERT_NE(autoTrack->actionInterface(), nullptr);
+  autoTrack->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(form.state.AutoControlOn);
+  EXPECT_EQ(caption("AutoControl"), "Auto Track is On");
+  EXPECT_EQ(autoTrack->text(QAccessible::Value), "Auto Track is On");
 }
 
 TEST(WindowsVirtualKey, MapsTheKeysTheManualControlsUse) {

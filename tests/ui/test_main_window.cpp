@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/main_form.h"
+#include "rotator/arrow_pictures.h"
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
@@ -143,6 +145,39 @@ TEST_F(MainWindowTest, RendersEachKindOfModelChange) {
   // A missing picture file leaves the button drawing its own arrow.
   d.setPicture("SpeedButton2", "NoSuchPicture.bmp");
   EXPECT_TRUE(widget("SpeedButton2")->isVisible());
+}
+
+// What the user sees when a picture file is missing: one report however
+// often the motor changes, and the button drawing the built-in picture of
+// its state (a lit green arrow), while the pictures that are there come from
+// their files.
+TEST_F(MainWindowTest, MissingPictureShowsTheBuiltInArrowAndOneReport) {
+  QTemporaryDir work;
+  for (const QString& file : {arrows::UpOn, arrows::UpOff, arrows::DownOn, arrows::DownOff, arrows::CwOff,
+                              arrows::CcwOn, arrows::CcwOff}) {
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    ASSERT_TRUE(img.save(work.filePath(file), "BMP"));
+  }
+  form.state.WorkDir = work.path();
+  for (int i = 0; i < 3; ++i) {  // the motor starts and stops again and again
+    ASSERT_TRUE(form.run([&] { form.controller.setCw(); }));
+    ASSERT_TRUE(form.run([&] { form.controller.setCcw(); }));
+  }
+  ASSERT_TRUE(form.run([&] { form.controller.setCw(); }));
+  QApplication::processEvents();
+
+  ASSERT_EQ(boxes.errors().size(), 1) << boxes.errors().join('\n').toStdString();
+  EXPECT_TRUE(boxes.errors().first().startsWith("Cannot open file \"Arrow1ROn.bmp\". "))
+      << boxes.errors().first().toStdString();
+  auto centre = [&](const char* name) {
+    const QImage img = widget(name)->grab().toImage();
+    return img.pixelColor(img.rect().center());
+  };
+  const QColor cw = centre("SpeedButton3");
+  EXPECT_NEAR(cw.green(), 230, 12) << cw.name().toStdString();  // the built-in arrow, lit
+  EXPECT_LT(cw.red(), 30) << cw.name().toStdString();
+  EXPECT_EQ(centre("Speedbutton5"), QColor(Qt::magenta));  // "Arrow1LOff.bmp" from its file
 }
 
 TEST_F(MainWindowTest, ResizingScalesPlacesAndFonts) {

@@ -54,8 +54,9 @@ bool strictlyInside(const TrackingState& s, const DecisionResult& r, ext antenna
 // the table's direction leads away from the stop at south:
 // - south (exactly 180), where the rotator's stop is: the east half. An
 //   antenna tracking an object through the south comes to 180 from the east
-//   (objects pass the south clockwise), and from the east half every row
-//   turns it counter-clockwise, away from the stop.
+//   (objects pass the south clockwise), and from the east half the rows turn
+//   it counter-clockwise, away from the stop, towards an object on either
+//   side (directly in the east half, through north in the west half).
 // - north (0, or from 359.9 up to 360), with no stop: the half of `toward`
 //   (the object, or the park position), so the antenna turns the short way
 //   through north; in the east half it counts as just below 0.
@@ -115,7 +116,8 @@ DecisionResult decideTracking(const TrackingState& s) {
   // The halves of the antenna and, while parking, of the source (the raw
   // indicator); a boundary azimuth is placed in a half (see placeOnHalf).
   const HalfPlace ap = placeOnHalf(r.antennaAz, s.ParkOn ? t : source);
-  const HalfPlace sp = s.ParkOn ? placeOnHalf(source, t) : HalfPlace{source, inEastHalf(source), inWestHalf(source), false};
+  const HalfPlace sp =
+      s.ParkOn ? placeOnHalf(source, t) : HalfPlace{source, inEastHalf(source), inWestHalf(source), false};
   const ext a = ap.deg;
   r.azBoundary = ap.boundary || sp.boundary;
   if (a - w <= t && t <= a + w) {

@@ -226,11 +226,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  logLine(QStringLiteral("lines: %1 good, %2 bad; antenna at %3 %4")
+  logLine(QStringLiteral("lines: %1 good, %2 bad; antenna at %3 %4; motors cut by an end stop %5 times")
               .arg(sim.goodLines())
               .arg(sim.badLines())
               .arg(sim.azDeg(), 0, 'f', 1)
-              .arg(sim.elDeg(), 0, 'f', 1));
+              .arg(sim.elDeg(), 0, 'f', 1)
+              .arg(sim.azStopHits() + sim.elStopHits()));
   if (!linkPath.isEmpty()) QFile::remove(linkPath);
   ::close(fd);
   return result;

@@ -90,10 +90,10 @@ int main(int argc, char** argv) {
       {"rate", "Position packets per second (default 5).", "hz"},
       {"az", "Start azimuth, degrees (default 180).", "deg"},
       {"el", "Start elevation, degrees (default 0).", "deg"},
-      {"az-speed", "Azimuth speed, degrees per second (default 3).", "deg/s"},
-      {"el-speed", "Elevation speed, degrees per second (default 2).", "deg/s"},
-      {"az-min", "Azimuth end stop, low (default 0).", "deg"},
-      {"az-max", "Azimuth end stop, high (default 360).", "deg"},
+      {"az-speed", "Azimuth speed, degrees per second (default 0.2).", "deg/s"},
+      {"el-speed", "Elevation speed, degrees per second (default 0.15).", "deg/s"},
+      {"az-stop", "Azimuth of the mechanical stop; the antenna turns freely through every other "
+                  "azimuth, north included (default 180, south).", "deg"},
       {"el-min", "Elevation end stop, low (default 0).", "deg"},
       {"el-max", "Elevation end stop, high (default 90).", "deg"},
       {"command-timeout", "Stop the motors after this many seconds without a good line (default 3, 0 never).", "s"},
@@ -107,12 +107,11 @@ int main(int argc, char** argv) {
   o.elStartDeg = option(parser, "el", o.elStartDeg);
   o.azSpeedDegPerS = option(parser, "az-speed", o.azSpeedDegPerS);
   o.elSpeedDegPerS = option(parser, "el-speed", o.elSpeedDegPerS);
-  o.azMinDeg = option(parser, "az-min", o.azMinDeg);
-  o.azMaxDeg = option(parser, "az-max", o.azMaxDeg);
+  o.azStopDeg = option(parser, "az-stop", o.azStopDeg);
   o.elMinDeg = option(parser, "el-min", o.elMinDeg);
   o.elMaxDeg = option(parser, "el-max", o.elMaxDeg);
   o.commandTimeoutS = option(parser, "command-timeout", o.commandTimeoutS);
-  const double rate = option(parser, "rate", 5.0);
+  const double rate = option(parser, "rate", o.packetRateHz);
   if (rate <= 0 || rate > 1000) {
     logLine("--rate must lie between 0 and 1000");
     return 2;
@@ -227,11 +226,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  logLine(QStringLiteral("lines: %1 good, %2 bad; antenna at %3 %4")
+  logLine(QStringLiteral("lines: %1 good, %2 bad; antenna at %3 %4; motors cut by an end stop %5 times")
               .arg(sim.goodLines())
               .arg(sim.badLines())
               .arg(sim.azDeg(), 0, 'f', 1)
-              .arg(sim.elDeg(), 0, 'f', 1));
+              .arg(sim.elDeg(), 0, 'f', 1)
+              .arg(sim.azStopHits() + sim.elStopHits()));
   if (!linkPath.isEmpty()) QFile::remove(linkPath);
   ::close(fd);
   return result;

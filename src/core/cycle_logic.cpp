@@ -123,7 +123,15 @@ void CycleLogic::TrackingCycle() {
   st.CycleUtc = TimeBase(st, form_.svc.clock);
   st.TimeFields = decodeDateTime(st.CycleUtc);
   d.setCaption(QStringLiteral("Panel1"), timeLine(st.TimeFields));
-  d.setCaption(QStringLiteral("Label2"), Text().add(u"UTC ").add(dateLine(st.TimeFields)).str());
+  // While a test offset is set the clock is not the real time: the line
+  // beside it says so, so that it cannot pass for real time.
+  Text utcLine;
+  utcLine.add(u"UTC ").add(dateLine(st.TimeFields));
+  if (st.TestOffsetMin != 0) {
+    utcLine.add(u"  TEST ").add(st.TestOffsetMin > 0 ? u"+" : u"");
+    utcLine.general(static_cast<ext>(st.TestOffsetMin) / 60).add(u" Hrs");
+  }
+  d.setCaption(QStringLiteral("Label2"), utcLine.str());
 
   homeDoppler_ = 0;
   if (!st.ObjectTracking) computeHome();
@@ -159,7 +167,8 @@ void CycleLogic::TrackingCycle() {
   // transmit so that the echo lands on the receive frequency.
   d.setCaption(QStringLiteral("Panel45"), formatFixed(st.TxFreqKHz, 4, 1));
   d.setCaption(QStringLiteral("Panel46"), formatFixed(homeDoppler_ / 1000 + st.TxFreqKHz, 15, 3));
-  d.setCaption(QStringLiteral("Panel50"), formatFixed(std::fabs(homeDoppler_ / 1000 - st.RxFreqKHz), 15, 3));
+  // Signed: a transmit frequency below the band's whole megahertz is negative.
+  d.setCaption(QStringLiteral("Panel50"), formatFixed(st.RxFreqKHz - homeDoppler_ / 1000, 15, 3));
 
   form_.runTrackingDecision();
 }

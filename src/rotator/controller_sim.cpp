@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <cmath>
 
 namespace skyfollow {
 
@@ -28,8 +29,19 @@ double decodeElevation(quint32 word) {
 }
 }  // namespace
 
-ControllerSim::ControllerSim(ControllerSimOptions options)
-    : opt_(options), az_(options.azStartDeg), el_(options.elStartDeg) {}
+namespace {
+double wrap360(double deg) {
+  deg = std::fmod(deg, 360.0);
+  return deg < 0 ? deg + 360.0 : deg;
+}
+}  // namespace
+
+ControllerSim::ControllerSim(ControllerSimOptions options) : opt_(options), el_(options.elStartDeg) {
+  travel_ = wrap360(opt_.azStartDeg - opt_.azStopDeg);
+  freeAtStop_ = travel_ == 0;  // exactly at the stop: free both ways until it moves
+}
+
+double ControllerSim::azDeg() const { return wrap360(opt_.azStopDeg + travel_); }
 
 void ControllerSim::receive(const QByteArray& bytes) {
   pending_.append(bytes);
@@ -119,21 +131,36 @@ void ControllerSim::advance(double seconds) {
   }
   const double dAz = opt_.azSpeedDegPerS * seconds;
   const double dEl = opt_.elSpeedDegPerS * seconds;
-  if ((motors_ & 2) && !(motors_ & 4)) az_ += dAz;
-  if ((motors_ & 4) && !(motors_ & 2)) az_ -= dAz;
+  const bool cw = (motors_ & 2) && !(motors_ & 4);
+  const bool ccw = (motors_ & 4) && !(motors_ & 2);
+  if (freeAtStop_ && (cw || ccw)) {  // leaves the stop on the side it turns to
+    freeAtStop_ = false;
+    travel_ = cw ? 0 : 360;
+  }
+  if (cw) travel_ += dAz;
+  if (ccw) travel_ -= dAz;
   if ((motors_ & 8) && !(motors_ & 16)) el_ += dEl;
   if ((motors_ & 16) && !(motors_ & 8)) el_ -= dEl;
   // End stops: the axis stops there, its motors are cut.
-  if (az_ >= opt_.azMaxDeg) az_ = opt_.azMaxDeg, motors_ &= ~2;
-  if (az_ <= opt_.azMinDeg) az_ = opt_.azMinDeg, motors_ &= ~4;
-  if (el_ >= opt_.elMaxDeg) el_ = opt_.elMaxDeg, motors_ &= ~8;
-  if (el_ <= opt_.elMinDeg) el_ = opt_.elMinDeg, motors_ &= ~16;
+  auto cut = [this](std::uint8_t bit, int& hits, const char* what) {
+    if (!(motors_ & bit)) return;
+    motors_ &= static_cast<std::uint8_t>(~bit);
+    ++hits;
+    say(QStringLiteral("%1 end stop: motor cut").arg(QLatin1String(what)));
+  };
+  if (travel_ >= 360) travel_ = 360, cut(2, azStopHits_, "azimuth CW");
+  if (travel_ <= 0 && !freeAtStop_) travel_ = 0, cut(4, azStopHits_, "azimuth CCW");
+  if (el_ >= opt_.elMaxDeg) el_ = opt_.elMaxDeg, cut(8, elStopHits_, "elevation up");
+  if (el_ <= opt_.elMinDeg) el_ = opt_.elMinDeg, cut(16, elStopHits_, "elevation down");
 }
 
 QByteArray ControllerSim::positionPacket() const {
   // Fixed-width fields ("005.0 00.0 0"): the program ignores a packet text
   // shorter than 11 characters, which plain figures near 0 would give.
-  return QString::asprintf("A %05.1f %04.1f %d\r", az_, el_, status_).toLatin1();
+  // The azimuth is rounded to the tenth first, so that 359.96 reads 0.0, not 360.0.
+  double az = std::round(azDeg() * 10) / 10;
+  if (az >= 360) az -= 360;
+  return QString::asprintf("A %05.1f %04.1f %d\r", az, el_, status_).toLatin1();
 }
 
 }  // namespace skyfollow

@@ -6,6 +6,19 @@
 // packets it would send. No ports and no clocks in here: the caller feeds
 // received bytes, advances the time and sends the packets.
 //
+// Azimuth geometry: the antenna turns freely through north (the reading wraps
+// from 359.9 to 0) and has one mechanical stop, by default at south, with the
+// antenna stopping against it from either side: the travel runs from just
+// west of the stop clockwise through north to just east of it, 360 degrees in
+// all. This is the geometry the tracking decisions assume (they turn through
+// north, never through south). An antenna that starts exactly at the stop may
+// leave it either way. Elevation runs between its two stops.
+//
+// The default speeds and packet rate are those of a real EME dish rotator: a
+// few tenths of a degree per second, so that between two decisions of the
+// program (500 ms) the antenna moves less than the default window of
+// +-0.1 degree is wide and the motors settle instead of hunting.
+//
 // Answers (reported as the status of the following packets):
 //   D line (68)      status 68, remote operation starts
 //   clock line       status = the line's year byte; the clock fields are kept
@@ -26,13 +39,13 @@ namespace skyfollow {
 struct ControllerSimOptions {
   double azStartDeg = 180.0;
   double elStartDeg = 0.0;
-  double azSpeedDegPerS = 3.0;
-  double elSpeedDegPerS = 2.0;
-  double azMinDeg = 0.0;
-  double azMaxDeg = 360.0;
+  double azSpeedDegPerS = 0.2;
+  double elSpeedDegPerS = 0.15;
+  double azStopDeg = 180.0;  // the azimuth's mechanical stop
   double elMinDeg = 0.0;
   double elMaxDeg = 90.0;
   double commandTimeoutS = 3.0;  // 0: never
+  double packetRateHz = 5.0;     // position packets per second (the caller sends them)
 };
 
 class ControllerSim {
@@ -48,12 +61,15 @@ class ControllerSim {
   // azimuth with three integer digits and the elevation with two ("A 005.0 00.0 0\r").
   QByteArray positionPacket() const;
 
-  double azDeg() const { return az_; }
+  double azDeg() const;  // 0 <= az < 360
   double elDeg() const { return el_; }
   int status() const { return status_; }
   std::uint8_t motorBits() const { return motors_; }  // 2 CW, 4 CCW, 8 Up, 16 Down
   bool remote() const { return remote_; }             // between a D line and an E line
   int goodLines() const { return good_; }
+  // How often a running motor was cut by an end stop (azimuth, elevation).
+  int azStopHits() const { return azStopHits_; }
+  int elStopHits() const { return elStopHits_; }
   int badLines() const { return bad_; }
   // The latest clock line's fields as received: minute, second*256+ms, day*256+month, year byte.
   struct Clock {
@@ -74,7 +90,11 @@ class ControllerSim {
   }
 
   ControllerSimOptions opt_;
-  double az_, el_;
+  // Azimuth as travel clockwise from the stop, 0..360.
+  double travel_;
+  bool freeAtStop_ = false;  // resting exactly at the stop, either way open
+  double el_;
+  int azStopHits_ = 0, elStopHits_ = 0;
   int status_ = 0;
   std::uint8_t motors_ = 0;
   bool remote_ = false;

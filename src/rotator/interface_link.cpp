@@ -87,6 +87,14 @@ void InterfaceLink::armFraming() {
 
 void InterfaceLink::openPort() {
   if (port().isOpen()) return;
+  // A link that opens or reopens starts with every motor off: a motor latched
+  // before the port closed must not run again without the operator. Cleared
+  // before the port opens, so that not even the first answer carries it.
+  TrackingState& st = form_.state;
+  const bool anyOn = st.MotorCW || st.MotorCCW || st.MotorUp || st.MotorDown;
+  st.MotorCW = st.MotorCCW = st.MotorUp = st.MotorDown = false;
+  publishToAnswerer();
+  if (anyOn && opened) opened();
   port().open();
   faultShown_ = false;
   // Bytes of a packet cut off when the port last closed belong to no packet

@@ -131,7 +131,9 @@ void ManualControl::FormKeyPress(QChar key) {
   STOPClick();
 }
 
-void ManualControl::FormKeyUp(int virtualKey) {
+void ManualControl::FormKeyUp(int virtualKey, bool inTextBox) {
+  const bool arrow = virtualKey >= kKeyLeft && virtualKey <= kKeyDown;
+  if (arrow && inTextBox) return;
   switch (virtualKey) {
     case kKeyDown: DownArrow(); break;
     case kKeyUp: UpArrow(); break;

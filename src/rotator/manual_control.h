@@ -31,8 +31,10 @@ class ManualControl {
   void STOPClick();
   // The window previews every key: a character stops everything (and still
   // reaches the focused control); the release of an arrow key, F3 or F4 acts.
+  // While a text box has the keyboard focus the arrow keys only move its
+  // caret: no motor starts because someone edits a number.
   void FormKeyPress(QChar key);
-  void FormKeyUp(int virtualKey);
+  void FormKeyUp(int virtualKey, bool inTextBox = false);
   // A mouse press on the background or the arrow pad: motors off, Auto Track
   // stays as it is.
   void FormMouseDown();

@@ -102,6 +102,7 @@ class QtSerialPort::Worker : public QObject {
   // Each of these runs on the port's thread.
   int open(const SerialSettings& settings) {
     if (port_->isOpen()) return 0;
+    device_ = settings.port;
     port_->setPortName(settings.port);
     port_->setBaudRate(settings.baudRate);
     port_->setDataBits(dataBitsToQt(settings.dataBits));
@@ -211,7 +212,7 @@ class QtSerialPort::Worker : public QObject {
   void fail(const char* what, int number, unsigned session) {
     if (!port_->isOpen()) return;
     close();
-    const QString text = serialErrorText(what, number);
+    const QString text = serialErrorText(what, number, device_);
     post([this, session, text] {
       if (session == owner_.session_ && owner_.onFault) owner_.onFault(text);
     });
@@ -224,6 +225,7 @@ class QtSerialPort::Worker : public QObject {
 
   QtSerialPort& owner_;
   QSerialPort* port_;
+  QString device_;  // the path the port was opened with, for the error texts
   std::shared_ptr<PacketAnswerer> answerer_;
   bool writing_ = false;
   bool readDeferred_ = false;
@@ -260,7 +262,7 @@ void QtSerialPort::open() {
   const SerialSettings s = settings;
   ++session_;
   onWorker([&] { number = worker_->open(s); });
-  if (number != 0) throw UserError(serialErrorText("Unable to open com port", number));
+  if (number != 0) throw UserError(serialErrorText("Unable to open com port", number, s.port));
 }
 
 void QtSerialPort::close() {
@@ -270,7 +272,7 @@ void QtSerialPort::close() {
 }
 
 void QtSerialPort::write(const QByteArray& bytes) {
-  if (!open_) throw UserError(serialErrorText("WriteFile function failed", EBADF));
+  if (!open_) throw UserError(serialErrorText("WriteFile function failed", EBADF, settings.port));
   if (bytes.isEmpty()) return;
   const unsigned session = session_;
   QMetaObject::invokeMethod(worker_, [w = worker_, bytes, session] { w->write(bytes, session); },
@@ -278,12 +280,12 @@ void QtSerialPort::write(const QByteArray& bytes) {
 }
 
 void QtSerialPort::purge() {
-  if (!open_) throw UserError(serialErrorText("PurgeComm function failed", EBADF));
+  if (!open_) throw UserError(serialErrorText("PurgeComm function failed", EBADF, settings.port));
   int number = 0;
   onWorker([&] { number = worker_->purge(); });
   if (number != 0) {
     close();
-    throw UserError(serialErrorText("PurgeComm function failed", number));
+    throw UserError(serialErrorText("PurgeComm function failed", number, settings.port));
   }
 }
 

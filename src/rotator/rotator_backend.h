@@ -40,6 +40,9 @@ class RotatorBackend {
   // talks to its rotator, and the sink of every position report.
   std::function<RotatorRequest()> request;
   std::function<void(const RotatorReport&)> report;
+  // Called as the connection opens, when the back-end has cleared motor
+  // flags that were set (a link starts with every motor off).
+  std::function<void()> opened;
 };
 
 }  // namespace skyfollow

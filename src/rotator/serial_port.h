@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QList>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -68,9 +69,14 @@ class SerialPort {
   std::function<void(const QString&)> onFault;
 };
 
-// The error text of the serial layer: `what` plus the operating system's error number.
-inline QString serialErrorText(const char* what, int errorNumber) {
-  return QStringLiteral("%1 (win error code: %2)").arg(QLatin1String(what)).arg(errorNumber);
+// The error text of the serial layer: `what` plus the operating system's
+// error number; given the device, a second line names it with the system's
+// reason ("/dev/ttyUSB0: No such file or directory").
+inline QString serialErrorText(const char* what, int errorNumber, const QString& device = QString()) {
+  QString text = QStringLiteral("%1 (win error code: %2)").arg(QLatin1String(what)).arg(errorNumber);
+  if (!device.isEmpty())
+    text += QStringLiteral("\n%1: %2").arg(device, QString::fromLocal8Bit(std::strerror(errorNumber)));
+  return text;
 }
 
 }  // namespace skyfollow

@@ -48,6 +48,8 @@ TrackingController::TrackingController(FormCore& form, InterfaceLink& link)
   r.on(QStringLiteral("RadioGroup1"), UiEvent::Click, [this] { RadioGroup1Click(); });
   r.on(QStringLiteral("RadioGroup3"), UiEvent::Click, [this] { RadioGroup3Click(); });
   r.on(QStringLiteral("RadioGroup4"), UiEvent::Click, [this] { RadioGroup4Click(); });
+  // The link has cleared the motor flags on opening; the arrows follow.
+  link_.opened = [this] { AllMotorsOff(); };
 }
 
 void TrackingController::showPicture(const QString& button, const QString& file) {

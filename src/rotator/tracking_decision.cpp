@@ -42,10 +42,35 @@ void decideElevation(const TrackingState& s, DecisionResult& r) {
 
 // Arrival needs the targets strictly inside both windows: a target exactly on
 // a window edge stops the motors but does not count.
-bool strictlyInside(const TrackingState& s, const DecisionResult& r) {
-  const ext a = r.antennaAz, w = s.AzBW, t = r.azTarget;
+bool strictlyInside(const TrackingState& s, const DecisionResult& r, ext antennaAz) {
+  const ext a = antennaAz, w = s.AzBW, t = r.azTarget;
   const ext e = r.antennaEl, g = s.ElBW, u = r.elTarget;
   return a - w < t && t < a + w && e - g < u && u < e + g;
+}
+
+// The antenna's azimuth placed on a half of the circle. Off the boundaries
+// it is the half it lies in. An azimuth on a boundary belongs to no half, and
+// no row of the tables would move the antenna from there; it is placed where
+// the table's direction leads away from the stop at south:
+// - south (exactly 180), where the rotator's stop is: the east half. An
+//   antenna tracking an object through the south comes to 180 from the east
+//   (objects pass the south clockwise), and from the east half the rows turn
+//   it counter-clockwise, away from the stop, towards an object on either
+//   side (directly in the east half, through north in the west half).
+// - north (0, or from 359.9 up to 360), with no stop: the half of `toward`
+//   (the object, or the park position), so the antenna turns the short way
+//   through north; in the east half it counts as just below 0.
+struct HalfPlace {
+  ext deg;
+  bool east, west, boundary;
+};
+
+HalfPlace placeOnHalf(ext az, ext toward) {
+  if (az == 180) return {az, true, false, true};
+  const bool north = az == 0 || (az >= 359.9L && az <= 360);
+  if (!north) return {az, inEastHalf(az), inWestHalf(az), false};
+  if (toward < 180) return {az == 0 ? ext(0) : az - 360, true, false, true};
+  return {az == 0 ? ext(360) : az, false, true, true};
 }
 
 }  // namespace
@@ -87,43 +112,57 @@ DecisionResult decideTracking(const TrackingState& s) {
   if (!s.AutoControlOn) return r;
   r.active = true;
 
-  const ext a = r.antennaAz, w = s.AzBW, t = r.azTarget;
+  const ext w = s.AzBW, t = r.azTarget;
+  // The halves of the antenna and, while parking, of the source (the raw
+  // indicator); a boundary azimuth is placed in a half (see placeOnHalf).
+  const HalfPlace ap = placeOnHalf(r.antennaAz, s.ParkOn ? t : source);
+  const HalfPlace sp =
+      s.ParkOn ? placeOnHalf(source, t) : HalfPlace{source, inEastHalf(source), inWestHalf(source), false};
+  const ext a = ap.deg;
+  r.azBoundary = ap.boundary || sp.boundary;
   if (a - w <= t && t <= a + w) {
     r.azRow = 0;
     r.az = AzMove::Stop;
     r.azVerdict = Verdict::Equal;
-  } else if (inEastHalf(source) && inWestHalf(a) && t > a + w) {
+  } else if (sp.east && ap.west && t > a + w) {
     r.azRow = 1;
     r.az = AzMove::Ccw;
     r.azVerdict = Verdict::Less;
-  } else if (inEastHalf(source) && inWestHalf(a) && t < a - w) {
+  } else if (sp.east && ap.west && t < a - w) {
     r.azRow = 2;
     r.az = AzMove::Cw;
     r.azVerdict = Verdict::Greater;
-  } else if (inEastHalf(source) && inEastHalf(a) && t < a) {
+  } else if (sp.east && ap.east && t < a) {
     r.azRow = 3;
     r.az = AzMove::Ccw;
-  } else if (inEastHalf(source) && inEastHalf(a) && t > a) {
+  } else if (sp.east && ap.east && t > a) {
     r.azRow = 4;
     r.az = AzMove::Cw;
-  } else if (inWestHalf(source) && inWestHalf(a) && t > a + w) {
+  } else if (sp.west && ap.west && t > a + w) {
     r.azRow = 5;
     r.az = AzMove::Cw;
     r.azVerdict = Verdict::Less;
-  } else if (inWestHalf(source) && inWestHalf(a) && t < a - w) {
-    // A park target lower in azimuth is reached the long way, through north.
+  } else if (sp.west && ap.west && t < a - w) {
     r.azRow = 6;
-    r.az = s.ParkOn ? AzMove::Cw : AzMove::Ccw;
+    r.az = AzMove::Ccw;
     r.azVerdict = Verdict::Greater;
-  } else if (inWestHalf(source) && a > 0 && s.AzInd < 180) {
+  } else if (sp.west && (ap.boundary ? ap.east : a > 0 && s.AzInd < 180)) {
     r.azRow = 7;
     r.az = AzMove::Ccw;
   } else {
-    r.azRow = 8;  // on a boundary or outside the halves: running motors go on
+    r.azRow = 8;  // the object on a boundary or outside the halves: running motors go on
+  }
+  // A park position in the other half is reached through north, never
+  // through the stop at south: from the west half clockwise, from the east
+  // half counter-clockwise. Within one half the antenna turns directly.
+  if (s.ParkOn && (r.az == AzMove::Cw || r.az == AzMove::Ccw)) {
+    const bool parkEast = t < 180;
+    if (ap.west && parkEast) r.az = AzMove::Cw;
+    else if (ap.east && !parkEast) r.az = AzMove::Ccw;
   }
 
   decideElevation(s, r);
-  r.arrived = strictlyInside(s, r);
+  r.arrived = strictlyInside(s, r, a);
   return r;
 }
 
@@ -143,10 +182,24 @@ DecisionResult decideHeading(const TrackingState& s) {
   const AzMove ccwUnlessCw = s.MotorCW ? AzMove::Keep : AzMove::Ccw;
   const bool eastI = inEastHalf(i);
   const bool westSide = i > 170 && src < 359.9L;
-  if (a - w <= h && h <= a + w) {
+  // North (0, or 359.9 up to 360) lies in neither half and no row applies
+  // there. The antenna is placed in the half of the heading: in the east half
+  // just past 0 (rows 3 and 4), in the west half just short of 360 (row 8).
+  const bool north = a == 0 || (a >= 359.9L && a <= 360);
+  const ext aNorth = h < 180 ? (a == 0 ? a : a - 360) : (a == 0 ? ext(360) : a);
+  if (north) r.azBoundary = true;
+  if (north ? (aNorth - w <= h && h <= aNorth + w) : (a - w <= h && h <= a + w)) {
     r.azRow = 0;
     r.az = AzMove::Stop;
     r.azVerdict = Verdict::Equal;
+  } else if (north && h < 180) {
+    r.azRow = h < aNorth ? 3 : 4;
+    r.az = h < aNorth ? AzMove::Ccw : ccwUnlessCw;
+    r.azVerdict = h < aNorth ? Verdict::Greater2 : Verdict::Less2;
+  } else if (north) {
+    r.azRow = h > aNorth + w ? 7 : 8;
+    r.az = h > aNorth + w ? AzMove::Cw : AzMove::Ccw;
+    r.azVerdict = h > aNorth + w ? Verdict::Less3 : Verdict::Greater3;
   } else if (eastI && inWestHalf(a) && h > a + w) {
     r.azRow = 1;
     r.az = AzMove::Ccw;
@@ -192,7 +245,7 @@ DecisionResult decideHeading(const TrackingState& s) {
   }
 
   decideElevation(s, r);
-  r.arrived = strictlyInside(s, r);
+  r.arrived = strictlyInside(s, r, north ? aNorth : a);
   return r;
 }
 

@@ -41,6 +41,7 @@ struct DecisionResult {
   ext antennaAz = 0;     // A: indicator azimuth plus offset
   ext antennaEl = 0;     // E: indicator elevation plus offset
   int azRow = 0;         // 0: inside the window, else the table row that applied
+  bool azBoundary = false;  // the antenna (or, parking, the indicator) stood on a half boundary
   AzMove az = AzMove::Keep;
   ElMove el = ElMove::Keep;
   Verdict azVerdict = Verdict::Unchanged;
@@ -65,6 +66,12 @@ constexpr bool inWestHalf(ext x) { return x > 180 && x < 359.9L; }
 //  6  S west, A west, T < A-W               CCW (CW while parking)  "greater"
 //  7  S west, A > 0, raw indicator < 180    CCW
 //  8  anything else                         motors keep running
+// An antenna exactly on a boundary (180, or north: 0 and 359.9..360) lies in
+// neither half; it is placed in one so that it always moves towards a target
+// outside the window: at 180 (the stop) in the east half, from where the rows
+// turn it away from the stop; at north in the half of the object (parking:
+// of the park position). A park position in the other half than the antenna
+// is reached through north, never through the stop at south.
 DecisionResult decideTracking(const TrackingState& s);
 
 // The heading move: H = HeadingAz, I = raw indicator, S = object azimuth.
@@ -80,6 +87,8 @@ DecisionResult decideTracking(const TrackingState& s);
 //  9  I > 170, S < 359.9, A > 0, I < 180, H < A    CCW  "greater4"
 // 10  same region, H > A                           CCW  "less4"
 // 11  anything else                                no change
+// An antenna at north (0, 359.9..360) is placed in the half of the heading:
+// rows 3/4 as just past 0, or rows 7/8 as just short of 360.
 // Elevation and arrival as for tracking. Inactive unless HeadingOn.
 DecisionResult decideHeading(const TrackingState& s);
 

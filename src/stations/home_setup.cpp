@@ -165,7 +165,12 @@ void HomeSetup::LoadHomeSetup() {
   const QString path = workFilePath(s.WorkDir, QString::fromLatin1(kHomeSetupFileName));
   const std::optional<HomeSetupRecord> record = readHomeSetupFile(path);
   if (!record) {
-    form_.svc.boxes.warning(QStringLiteral("File not found"));
+    // The first line is the program's own; the second says which file and
+    // what happens now.
+    form_.svc.boxes.warning(
+        QStringLiteral("File not found\n\"%1\" does not exist: the built-in home station is used "
+                       "(latitude %2, longitude %3).")
+            .arg(shownPath(path), formatGeneral(s.HomeLat), formatGeneral(s.HomeLon)));
     return;
   }
   const QStringList rejected = applyHomeSetup(*record, s);

@@ -11,6 +11,7 @@
 
 #include "app/main_form.h"
 #include "rotator/arrow_pictures.h"
+#include "ui/panel_accessibility.h"
 
 namespace skyfollow {
 
@@ -68,6 +69,7 @@ int windowsVirtualKey(int qtKey) {
 }
 
 TForm1::TForm1(MainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+  installPanelAccessibility();
   setObjectName(QStringLiteral("Form1"));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);
@@ -463,7 +465,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (key->isAutoRepeat()) return false;  // a held key acts once, at its release
-  if (const int vk = windowsVirtualKey(key->key())) keyReleased(vk);
+  // In a text box the arrow keys only move the caret.
+  if (const int vk = windowsVirtualKey(key->key())) keyReleased(vk, qobject_cast<QLineEdit*>(target) != nullptr);
   return false;
 }
 
@@ -471,8 +474,8 @@ void TForm1::keyPressed(QChar c) {
   form_.run([this, c] { form_.manual.FormKeyPress(c); });
 }
 
-void TForm1::keyReleased(int virtualKey) {
-  form_.run([this, virtualKey] { form_.manual.FormKeyUp(virtualKey); });
+void TForm1::keyReleased(int virtualKey, bool inTextBox) {
+  form_.run([this, virtualKey, inTextBox] { form_.manual.FormKeyUp(virtualKey, inTextBox); });
 }
 
 }  // namespace skyfollow

@@ -60,7 +60,7 @@ class TForm1 : public QWidget {
   void applyScale();
   QPixmap loadPicture(const QString& picture);
   void keyPressed(QChar c);
-  void keyReleased(int virtualKey);
+  void keyReleased(int virtualKey, bool inTextBox);
 
   MainForm& form_;
   QHash<QString, Item> items_;

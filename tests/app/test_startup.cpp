@@ -58,7 +58,8 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder) {
   ASSERT_TRUE(run.applied.has_value());
   EXPECT_EQ(*run.applied, g);
   EXPECT_EQ(run.objectsWindowHidden, 1);
-  EXPECT_EQ(run.boxes.texts(Kind::Warning), QStringList{QStringLiteral("File not found")});
+  ASSERT_EQ(run.boxes.texts(Kind::Warning).size(), 1);
+  EXPECT_TRUE(run.boxes.texts(Kind::Warning).first().startsWith(QStringLiteral("File not found\n")));
   EXPECT_TRUE(run.boxes.errors().isEmpty()) << run.boxes.errors().join('\n').toStdString();
 
   const TrackingState& s = run.form.state;
@@ -153,7 +154,8 @@ TEST_F(StartUp, AnUnreadableSerialSettingsFileIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(run.boxes.errors().size(), 1);
   EXPECT_TRUE(run.boxes.errors().first().startsWith(QStringLiteral("Failed to load settings")))
       << run.boxes.errors().first().toStdString();
-  EXPECT_EQ(run.boxes.texts(Kind::Warning), QStringList{QStringLiteral("File not found")});
+  ASSERT_EQ(run.boxes.texts(Kind::Warning).size(), 1);
+  EXPECT_TRUE(run.boxes.texts(Kind::Warning).first().startsWith(QStringLiteral("File not found\n")));
   EXPECT_TRUE(run.timers.isEnabled(TimerId::Timer1));
   EXPECT_TRUE(run.port.isOpen());
   EXPECT_GE(run.ephemeris.dataToDllCount, 1) << "the first cycle runs";

@@ -211,16 +211,20 @@ TEST_F(CycleTest, TestOffsetMovesUtcAndBothLocalTimes) {
   fire("SpinButton1", UiEvent::UpClick);
   cycle();
   expectCaptions(d, {{"Panel19", "1 Hrs"}, {"Panel1", "11:05:03"}, {"Panel6", "21:05:03"},
-                     {"Panel14", "06:05:03"}});
+                     {"Panel14", "06:05:03"}, {"Label2", "UTC 9 December  2014  TEST +1 Hrs"}});
   EXPECT_EQ(eph.calls.back().hour, 11);
   fire("SpinButton1", UiEvent::DownClick);
   fire("SpinButton1", UiEvent::DownClick);
   fire("SpinButton1", UiEvent::DownClick);
   cycle();
-  expectCaptions(d, {{"Panel19", "-2 Hrs"}, {"Panel1", "08:05:03"}});
+  expectCaptions(d, {{"Panel19", "-2 Hrs"}, {"Panel1", "08:05:03"}, {"Label2", "UTC 9 December  2014  TEST -2 Hrs"}});
   s.TestOffsetMin = -30;  // the display is in hours, fractions included
   cycle();
   EXPECT_EQ(cap("Panel19"), "-0.5 Hrs");
+  EXPECT_EQ(cap("Label2"), "UTC 9 December  2014  TEST -0.5 Hrs");
+  s.TestOffsetMin = 0;  // real time again: no marker
+  cycle();
+  EXPECT_EQ(cap("Label2"), "UTC 9 December  2014");
 }
 
 TEST_F(CycleTest, DaylightSavingShiftsUtcAndLocalTimes) {
@@ -278,7 +282,7 @@ TEST_F(CycleTest, ObjectTrackingLeavesSourceAndMoonFiguresAlone) {
   EXPECT_EQ(eph.calls.size(), 1u);  // the DX computation only
   EXPECT_DOUBLE_EQ(static_cast<double>(form.cycle.HomeDoppler()), 0.0);
   EXPECT_DOUBLE_EQ(static_cast<double>(s.AzSource), 77.0);
-  expectCaptions(d, {{"Panel7", "77.00"}, {"Panel101", "3C274"}, {"Panel46", "25.000"}, {"Panel50", "30.500"}});
+  expectCaptions(d, {{"Panel7", "77.00"}, {"Panel101", "3C274"}, {"Panel46", "25.000"}, {"Panel50", "-30.500"}});
 
   // Choosing Moon/Sun again hands tracking back to the main window.
   timers.setEnabled(TimerId::ObjectsTimer, true);

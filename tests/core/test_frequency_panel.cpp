@@ -77,8 +77,10 @@ TEST_F(FrequencyPanelTest, DopplerCorrectedFigures) {
     const char* send;
   } rows[] = {{1234, 18.0L, 18.0L, "19.234", "16.766"},
               {-1234, 18.0L, 18.0L, "16.766", "19.234"},
-              {25000, 0.0L, 10.0L, "25.000", "15.000"},   // magnitude of 25 - 10
-              {0, 0.0L, -82.0L, "0.000", "82.000"}};
+              // Below the band edge the figure to transmit is negative, not its magnitude.
+              {25000, 0.0L, 10.0L, "25.000", "-15.000"},
+              {20000, 0.0L, 0.5L, "20.000", "-19.500"},
+              {0, 0.0L, -82.0L, "0.000", "-82.000"}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.heard);
     eph.home.doppler = r.doppler;

@@ -2,6 +2,10 @@
 // horizon flag and the cell texts of both display modes.
 #include <gtest/gtest.h>
 
+#include <erfa.h>
+#include <erfam.h>
+#include <swephexp.h>
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -106,21 +110,48 @@ TEST_F(TrackingObjectsTest, EveryRowIsConsistentWithItsFiguresAndWidths) {
   }
 }
 
-TEST_F(TrackingObjectsTest, PlanetsUseTheTicksSiderealTimeAndJulianDay) {
+// Horizon position of an equatorial place for the test station (52 N, 5 E),
+// computed apart from the program's own formulas: ERFA's IAU 1982 sidereal
+// time (UT1 = UTC) and ERFA's hour-angle transform. Degrees.
+struct ErfaHorizon {
+  double azDeg, elDeg, gstHours;
+};
+ErfaHorizon erfaHorizon(const TimeFields& t, double raDeg, double decDeg) {
+  double ut1, ut2;
+  eraDtf2d("UTC", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, &ut1, &ut2);
+  const double gst = eraGmst82(ut1, ut2);
+  double az, el;
+  eraHd2ae(gst + 5 * ERFA_DD2R - raDeg * ERFA_DD2R, decDeg * ERFA_DD2R, 52 * ERFA_DD2R, &az, &el);
+  return {az * ERFA_DR2D, el * ERFA_DR2D, gst * 12 / ERFA_DPI};
+}
+
+// The planets against the Swiss Ephemeris (geocentric apparent places; the
+// classic elements are good to a few degrees, bench_objects measures by how
+// much), and their horizon positions against ERFA from the row's own place.
+TEST_F(TrackingObjectsTest, PlanetsAgainstAnIndependentEphemeris) {
   in.Utc = TimeFields{2031, 2, 3, 17, 45, 12, 987};  // milliseconds are ignored
   tick = computeTrackingObjects(in);
-  const long double gst = SiderealTime(2031, 2, 3, 17 + 45 / 60.0L + 12 / 3600.0L);
-  const JulianDayResult jd = JulianDay(2031, 2, 3, 17, 45, 12);
-  EXPECT_EQ(tick.GstHours, gst);
+  const TimeFields whole{2031, 2, 3, 17, 45, 12, 0};
+  EXPECT_NEAR(static_cast<double>(tick.GstHours), erfaHorizon(whole, 0, 0).gstHours, 0.2 / 3600);
+  const int sweBodies[] = {SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER, SE_SATURN, SE_URANUS, SE_NEPTUNE};
+  const double toleranceDeg[] = {4, 1, 3.5, 1, 1, 1, 1.5};  // the measured worst cases, rounded up
+  double utc1, utc2;
+  eraDtf2d("UTC", 2031, 2, 3, 17, 45, 12, &utc1, &utc2);
   for (std::size_t i = 0; i < kPlanetElements.size(); ++i) {
     const TrackingObjectRow& r = row(15 + static_cast<int>(i));
     SCOPED_TRACE(r.Name);
-    const PlanetPositionResult p = PlanetPosition(kPlanetElements[i], jd.D, jd.ObliquityDeg);
-    const HorizonPosition h = EquatorialToHorizon(p.RaRad, p.DecRad, gst, 52, 5);
-    EXPECT_EQ(r.RaHours, p.RaHours);
-    EXPECT_EQ(r.DecDeg, p.DecDeg);
-    EXPECT_NEAR(static_cast<double>(r.Horizon.AzRad), static_cast<double>(h.AzRad), 1e-15);
-    EXPECT_NEAR(static_cast<double>(r.Horizon.ElRad), static_cast<double>(h.ElRad), 1e-15);
+    double x[6];
+    char serr[AS_MAXCH];
+    ASSERT_GE(swe_calc_ut(utc1 + utc2, sweBodies[i], SEFLG_MOSEPH | SEFLG_EQUATORIAL, x, serr), 0) << serr;
+    const double raDeg = static_cast<double>(r.RaHours) * 15, decDeg = static_cast<double>(r.DecDeg);
+    const double sep = std::acos(std::sin(decDeg * ERFA_DD2R) * std::sin(x[1] * ERFA_DD2R) +
+                                 std::cos(decDeg * ERFA_DD2R) * std::cos(x[1] * ERFA_DD2R) *
+                                     std::cos((raDeg - x[0]) * ERFA_DD2R)) * ERFA_DR2D;
+    EXPECT_LT(sep, toleranceDeg[i]) << "RA " << raDeg << " Dec " << decDeg << ", expected " << x[0] << " "
+                                    << x[1];
+    const ErfaHorizon h = erfaHorizon(whole, raDeg, decDeg);
+    EXPECT_NEAR(std::remainder(static_cast<double>(r.Horizon.AzRad / kDeg) - h.azDeg, 360.0), 0, 0.01);
+    EXPECT_NEAR(static_cast<double>(r.Horizon.ElRad / kDeg), h.elDeg, 0.01);
   }
 }
 
@@ -129,10 +160,10 @@ TEST_F(TrackingObjectsTest, UserPositionIsHoursAndDegrees) {
   in.UserRaHours = 2;
   in.UserDecDeg = 10;
   tick = computeTrackingObjects(in);
-  const HorizonPosition h = EquatorialToHorizon(30 * kDeg, 10 * kDeg, tick.GstHours, 52, 5);
+  const ErfaHorizon h = erfaHorizon(in.Utc, 30, 10);
   const TrackingObjectRow& user = row(13);
-  EXPECT_NEAR(static_cast<double>(user.Horizon.AzRad), static_cast<double>(h.AzRad), 1e-15);
-  EXPECT_NEAR(static_cast<double>(user.Horizon.ElRad), static_cast<double>(h.ElRad), 1e-15);
+  EXPECT_NEAR(std::remainder(static_cast<double>(user.Horizon.AzRad / kDeg) - h.azDeg, 360.0), 0, 0.01);
+  EXPECT_NEAR(static_cast<double>(user.Horizon.ElRad / kDeg), h.elDeg, 0.01);
   EXPECT_EQ(user.RaHours, 2);
   EXPECT_EQ(user.DecDeg, 10);
   EXPECT_EQ(user.Decimal.Ra, "2.00");

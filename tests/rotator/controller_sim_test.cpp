@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "rotator/controller_sim.h"
@@ -82,11 +83,57 @@ TEST(ControllerSim, MotorsMoveTheAntennaToTheEndStops) {
   sim.advance(1.0);
   EXPECT_DOUBLE_EQ(sim.azDeg(), 6.0);
   EXPECT_DOUBLE_EQ(sim.elDeg(), 87.0);
-  sim.advance(10.0);
-  EXPECT_DOUBLE_EQ(sim.azDeg(), 0.0);
+  sim.advance(10.0);  // through north freely; the elevation stops at 90
+  EXPECT_DOUBLE_EQ(sim.azDeg(), 326.0);
   EXPECT_DOUBLE_EQ(sim.elDeg(), 90.0);
-  EXPECT_EQ(sim.motorBits(), 0);  // cut at the stops
-  EXPECT_EQ(sim.positionPacket().toStdString(), "A 000.0 90.0 0\r");
+  EXPECT_EQ(sim.motorBits(), 4);
+  EXPECT_EQ(sim.elStopHits(), 1);
+  EXPECT_EQ(sim.positionPacket().toStdString(), "A 326.0 90.0 0\r");
+  sim.advance(100.0);  // on to the south stop, from the west
+  EXPECT_DOUBLE_EQ(sim.azDeg(), 180.0);
+  EXPECT_EQ(sim.motorBits(), 0);
+  EXPECT_EQ(sim.azStopHits(), 1);
+  sim.receive(wireLine(67, 0, 0, 1 | 4));  // further CCW: cut again at once
+  sim.advance(0.5);
+  EXPECT_DOUBLE_EQ(sim.azDeg(), 180.0);
+  EXPECT_EQ(sim.azStopHits(), 2);
+  sim.receive(wireLine(67, 0, 0, 1 | 2));  // CW leaves the stop
+  sim.advance(0.5);
+  EXPECT_DOUBLE_EQ(sim.azDeg(), 182.0);
+}
+
+// The stop at south is a stop from both sides; an antenna starting exactly on
+// it may leave either way; a configured stop elsewhere works the same.
+TEST(ControllerSim, AzimuthStopFromEitherSide) {
+  const struct {
+    double start, stop;
+    unsigned motor;
+    double seconds, endAz;
+    int hits;
+  } cases[] = {
+      {170, 180, 2, 5, 180, 1},    // CW into south from the east
+      {190, 180, 4, 5, 180, 1},    // CCW into south from the west
+      {180, 180, 2, 1, 184, 0},    // from the stop, clockwise
+      {180, 180, 4, 1, 176, 0},    // from the stop, counter-clockwise
+      {350, 180, 2, 5, 10, 0},     // north passed freely
+      {350, 0, 2, 5, 0, 1},        // a stop at north: CW ends there
+      {10, 0, 4, 5, 0, 1},
+      {10, 0, 2, 50, 210, 0},      // and south is free
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << " stop " << c.stop << " motor " << c.motor);
+    ControllerSimOptions o;
+    o.azStartDeg = c.start;
+    o.azStopDeg = c.stop;
+    o.azSpeedDegPerS = 4;
+    o.commandTimeoutS = 0;
+    ControllerSim sim(o);
+    sim.receive(wireLine(68, 0, 0, 68));
+    sim.receive(wireLine(67, 0, 0, 1 | c.motor));
+    sim.advance(c.seconds);
+    EXPECT_NEAR(sim.azDeg(), c.endAz, 1e-9);
+    EXPECT_EQ(sim.azStopHits(), c.hits);
+  }
 }
 
 // Every packet must be one the program answers: its text is at least 11
@@ -94,7 +141,7 @@ TEST(ControllerSim, MotorsMoveTheAntennaToTheEndStops) {
 TEST(ControllerSim, PacketsNearZeroAreStillAnswered) {
   const struct {
     double az, el;
-  } cases[] = {{0, 0}, {5, 0}, {99.9, 9.9}, {359.9, 90}, {12.3, -4.5}};
+  } cases[] = {{0, 0}, {5, 0}, {99.9, 9.9}, {359.9, 90}, {12.3, -4.5}, {359.97, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.az << " " << c.el);
     ControllerSimOptions o;
@@ -106,7 +153,7 @@ TEST(ControllerSim, PacketsNearZeroAreStillAnswered) {
     ASSERT_EQ(frames.size(), 1);
     const std::optional<PositionPacket> p = parsePositionPacket(QString::fromLatin1(frames[0]));
     ASSERT_TRUE(p.has_value()) << frames[0].toStdString();
-    EXPECT_NEAR(static_cast<double>(p->azDeg), c.az, 1e-9);
+    EXPECT_NEAR(static_cast<double>(p->azDeg), std::fmod(std::round(c.az * 10) / 10, 360.0), 1e-9);
     EXPECT_NEAR(static_cast<double>(p->elDeg), c.el, 1e-9);
     EXPECT_EQ(p->status, 0);
   }

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "app/main_form.h"
+#include "app/app_shell.h"
 #include "core/user_error.h"
 #include "rotator/serial_settings_file.h"
 #include "support/fake_ephemeris.h"
@@ -52,6 +55,7 @@ class InterfaceLinkTest : public ::testing::Test {
     s.AzSource = 210.5L;
     s.ElSource = 12.25L;
     s.CycleUtc = encodeDateTime(2014, 10, 14, 2, 13, 7, 0);
+    form.controller.pictures.setFileCheck([](const QString&) { return QString(); });
   }
 
   std::string last() const { return port.writes.isEmpty() ? std::string() : port.writes.last().toStdString(); }
@@ -275,6 +279,45 @@ TEST_F(InterfaceLinkTest, SimulationSwitchClosesAndReopensWithoutRequests) {
   EXPECT_FALSE(s.CmdDPending || s.ClockSetPending || s.CmdEPending);
   port.inject(packet("10.0", "20.0", "0"));
   EXPECT_EQ(last(), wireLine(67, 21050, 1225, 1));
+}
+
+// However the link comes back, it starts with every motor off: a motor the
+// operator latched before must not run again by itself.
+TEST_F(InterfaceLinkTest, ReopenedLinkStartsWithEveryMotorOff) {
+  const struct {
+    const char* what;
+    std::function<void()> reopen;
+  } cases[] = {
+      {"ComPort tab", [&] {
+         form.display.setItemIndex("TabSet1", static_cast<int>(MainTab::ComPort));
+         form.shell.TabSet1Click();
+       }},
+      {"simulation on and off", [&] {
+         form.fire("Panel26", UiEvent::Click);
+         form.fire("Panel26", UiEvent::Click);
+       }},
+      {"lost link, then the link start", [&] {
+         port.breakDown(5);
+         link.StartPacketLink();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    link.open();
+    s.CmdDPending = s.ClockSetPending = false;
+    form.controller.setCw();
+    form.controller.setUp();
+    port.inject(packet("10.0", "20.0", "0"));
+    ASSERT_EQ(last(), wireLine(67, 21050, 1225, 1 | 2 | 8));
+
+    ASSERT_TRUE(form.run(c.reopen));
+    ASSERT_TRUE(port.isOpen());
+    EXPECT_FALSE(s.MotorCW || s.MotorCCW || s.MotorUp || s.MotorDown);
+    EXPECT_EQ(form.display.picture(arrows::CwButton), arrows::CwOff);
+    EXPECT_EQ(form.display.picture(arrows::UpButton), arrows::UpOff);
+    port.inject(packet("10.0", "20.0", "68"));  // the link start acknowledged
+    EXPECT_EQ(last(), wireLine(67, 21050, 1225, 1)) << "no motor runs";
+  }
 }
 
 }  // namespace

@@ -223,6 +223,8 @@ TEST_F(LinkPtyTest, HandshakeMotorsFaultAndRecovery) {
   ASSERT_EQ(boxes.errors().size(), 1);
   EXPECT_TRUE(boxes.errors().first().startsWith("ReadFile function failed (win error code: "))
       << boxes.errors().first().toStdString();
+  EXPECT_TRUE(boxes.errors().first().section('\n', 1).startsWith(port.settings.port + ": "))
+      << boxes.errors().first().toStdString();
   EXPECT_FALSE(port.isOpen());
 
   // It comes back; Reset brings the link up again.
@@ -345,7 +347,10 @@ TEST_F(LinkPtyTest, PortThatDoesNotExistCannotOpen) {
   port.settings.port = dir.filePath("nothing-here");
   EXPECT_FALSE(form.run([&] { form.link.restart(); }));
   ASSERT_EQ(boxes.errors().size(), 1);
-  EXPECT_EQ(boxes.errors().first().toStdString(), "Unable to open com port (win error code: 2)");
+  // The program's text, then the device with the system's reason.
+  EXPECT_EQ(boxes.errors().first().toStdString(),
+            "Unable to open com port (win error code: 2)\n" + port.settings.port.toStdString() +
+                ": No such file or directory");
 }
 
 // The simulator program: prints its device, answers a D line, counts a bad

@@ -129,7 +129,18 @@ TEST_F(ManualControlTest, Keys) {
   form.fire("Edit1", UiEvent::Change);
   EXPECT_EQ(s.ParkAz, 5);
 
-  // The left-arrow key released in a box toggles the CCW motor (twice: off).
+  // Arrow keys released while a text box has the focus only edit the text.
+  for (int key : {ManualControl::kKeyLeft, ManualControl::kKeyRight, ManualControl::kKeyUp,
+                  ManualControl::kKeyDown}) {
+    form.manual.FormKeyUp(key, true);
+    EXPECT_FALSE(s.MotorCCW || s.MotorCW || s.MotorUp || s.MotorDown) << key;
+  }
+  form.manual.FormKeyUp(ManualControl::kKeyF4, true);  // F3 and F4 keep their functions there
+  EXPECT_TRUE(s.ParkOn);
+  form.manual.FormKeyUp(ManualControl::kKeyF4, true);
+  EXPECT_FALSE(s.ParkOn);
+
+  // Elsewhere the left-arrow key toggles the CCW motor (twice: off).
   form.manual.FormKeyUp(ManualControl::kKeyLeft);
   EXPECT_TRUE(s.MotorCCW);
   form.manual.FormKeyUp(ManualControl::kKeyLeft);

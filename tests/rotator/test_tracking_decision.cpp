@@ -54,8 +54,16 @@ TEST_F(TrackingDecisionTest, AzimuthTable) {
       {"object at 0: motors keep running", 100, 0, Az::Ccw, Az::Ccw, "-", 8},
       {"object at 180: motors keep running", 100, 180, Az::Cw, Az::Cw, "-", 8},
       {"object at 359.95: motors keep running", 100, 359.95L, Az::Cw, Az::Cw, "-", 8},
-      {"antenna exactly 0, object 10", 0, 10, Az::Cw, Az::Cw, "-", 8},
-      {"antenna exactly 0, object 10, stopped", 0, 10, Az::Off, Az::Off, "-", 8},
+      // An antenna on a boundary still moves towards a target outside the
+      // window: at north the short way, at 180 (the stop) away from it.
+      {"antenna exactly 0, object 10", 0, 10, Az::Off, Az::Cw, "-", 4},
+      {"antenna exactly 0, object 350", 0, 350, Az::Off, Az::Ccw, "greater", 6},
+      {"antenna 359.9, object 5", 359.9L, 5, Az::Off, Az::Cw, "-", 4},
+      {"antenna 359.95, object 300", 359.95L, 300, Az::Off, Az::Ccw, "greater", 6},
+      {"antenna 359.95, object 359.88 inside the window", 359.95L, 359.88L, Az::Ccw, Az::Off, "equal", 0, true},
+      {"antenna exactly 180, object 100", 180, 100, Az::Off, Az::Ccw, "-", 3},
+      {"antenna exactly 180, object 250: through north", 180, 250, Az::Off, Az::Ccw, "-", 7},
+      {"antenna exactly 180, object 180.05", 180, 180.05L, Az::Cw, Az::Off, "equal", 0, true},
       {"object 100.05 inside the window", 100, 100.05L, Az::Cw, Az::Off, "equal", 0, true},
       {"object 100.15 outside the window", 100, 100.15L, Az::Off, Az::Cw, "-", 4},
       // Exactly on the edge (0.5 is exact in binary): motors stop, no arrival.
@@ -68,8 +76,12 @@ TEST_F(TrackingDecisionTest, AzimuthTable) {
        false, 0, false, 2},
       {"park to 25 from 200: CW through north", 200, 150, Az::Off, Az::Cw, "greater", 6, false, 1,
        0.1L, true, 25},
-      {"park to 200 from 250: CW through north", 250, 10, Az::Off, Az::Cw, "greater", 6, false, 1,
-       0.1L, true, 200},
+      // A park position in the same half is reached directly, one in the
+      // other half through north, never through the stop at south.
+      {"park to 200 from 250: directly", 250, 10, Az::Off, Az::Ccw, "greater", 6, false, 1, 0.1L, true, 200},
+      {"park to 200 from 100: through north", 100, 10, Az::Off, Az::Ccw, "-", 4, false, 1, 0.1L, true, 200},
+      {"park to 25 from exactly 180", 180, 10, Az::Off, Az::Ccw, "-", 3, false, 1, 0.1L, true, 25},
+      {"park to 300 from exactly 0", 0, 10, Az::Off, Az::Ccw, "greater", 6, false, 1, 0.1L, true, 300},
       {"park across north continues in the east half", 0.1L, 300, Az::Cw, Az::Cw, "-", 4, false, 1,
        0.1L, true, 25},
   };
@@ -201,7 +213,11 @@ TEST_F(TrackingDecisionTest, HeadingTable) {
       {"heading 100 from 120", 120, 100, Az::Off, Az::Ccw, "greater2a", 5},
       {"heading 45 from 250", 250, 45, Az::Off, Az::Ccw, "greater3", 8},
       {"heading inside the window", 250, 250.05L, Az::Cw, Az::Off, "equal", 0},
-      {"antenna exactly 0: no row", 0, 250, Az::Cw, Az::Cw, "-", 11},
+      {"antenna exactly 0, heading 250", 0, 250, Az::Off, Az::Ccw, "greater3", 8},
+      {"antenna 359.95, heading 10", 359.95L, 10, Az::Off, Az::Ccw, "less2", 4},
+      {"antenna 359.95, heading 10, CW running", 359.95L, 10, Az::Cw, Az::Cw, "less2", 4},
+      {"antenna exactly 0, heading 359.95", 0, 359.95L, Az::Ccw, Az::Off, "equal", 0},
+      {"antenna exactly 180, heading 100", 180, 100, Az::Off, Az::Ccw, "greater3", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

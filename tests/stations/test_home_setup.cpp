@@ -315,7 +315,11 @@ TEST_F(HomeSetupFile, FoundWhateverTheLetterCaseOfItsName) {
 
 TEST_F(HomeSetupFile, MissingFileWarnsAndChangesNothing) {
   form.homeSetup.LoadHomeSetup();
-  EXPECT_EQ(boxes.texts(RecordingMessageBoxes::Kind::Warning), QStringList{QStringLiteral("File not found")});
+  // The program's text, then the file and what happens now.
+  EXPECT_EQ(boxes.texts(RecordingMessageBoxes::Kind::Warning),
+            QStringList{QStringLiteral("File not found\n\"%1\" does not exist: the built-in home station is "
+                                       "used (latitude -32.99837, longitude 148.26352).")
+                            .arg(QDir::toNativeSeparators(filePath()))});
   EXPECT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(form.state.FreqMHz, 1296);
   EXPECT_EQ(form.state.HomeLat, kDefaultHomeLat);

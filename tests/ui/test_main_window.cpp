@@ -3,12 +3,15 @@
 // mouse, spin, radio, edit, tab and key events to the logic.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/main_form.h"
+#include "rotator/arrow_pictures.h"
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
@@ -161,6 +164,39 @@ TEST_F(MainWindowTest, RendersEachKindOfModelChange) {
   EXPECT_TRUE(widget("SpeedButton2")->isVisible());
 }
 
+// What the user sees when a picture file is missing: one report however
+// often the motor changes, and the button drawing the built-in picture of
+// its state (a lit green arrow), while the pictures that are there come from
+// their files.
+TEST_F(MainWindowTest, MissingPictureShowsTheBuiltInArrowAndOneReport) {
+  QTemporaryDir work;
+  for (const QString& file : {arrows::UpOn, arrows::UpOff, arrows::DownOn, arrows::DownOff, arrows::CwOff,
+                              arrows::CcwOn, arrows::CcwOff}) {
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    ASSERT_TRUE(img.save(work.filePath(file), "BMP"));
+  }
+  form.state.WorkDir = work.path();
+  for (int i = 0; i < 3; ++i) {  // the motor starts and stops again and again
+    ASSERT_TRUE(form.run([&] { form.controller.setCw(); }));
+    ASSERT_TRUE(form.run([&] { form.controller.setCcw(); }));
+  }
+  ASSERT_TRUE(form.run([&] { form.controller.setCw(); }));
+  QApplication::processEvents();
+
+  ASSERT_EQ(boxes.errors().size(), 1) << boxes.errors().join('\n').toStdString();
+  EXPECT_TRUE(boxes.errors().first().startsWith("Cannot open file \"Arrow1ROn.bmp\". "))
+      << boxes.errors().first().toStdString();
+  auto centre = [&](const char* name) {
+    const QImage img = widget(name)->grab().toImage();
+    return img.pixelColor(img.rect().center());
+  };
+  const QColor cw = centre("SpeedButton3");
+  EXPECT_NEAR(cw.green(), 230, 12) << cw.name().toStdString();  // the built-in arrow, lit
+  EXPECT_LT(cw.red(), 30) << cw.name().toStdString();
+  EXPECT_EQ(centre("Speedbutton5"), QColor(Qt::magenta));  // "Arrow1LOff.bmp" from its file
+}
+
 TEST_F(MainWindowTest, ResizingScalesPlacesAndFonts) {
   window.resize(kDesignWidth, kDesignHeight);
   const int designFont = widget("Panel1")->font().pixelSize();
@@ -257,6 +293,66 @@ TEST_F(MainWindowTest, KeysReachTheManualControls) {
   QTest::keyClick(&window, Qt::Key_A);  // a character key stops everything
   EXPECT_FALSE(form.state.MotorCW || form.state.MotorDown);
   EXPECT_EQ(caption("AutoControl"), "Auto Track is Off");
+}
+
+// Editing a number must not move the dish: in a focused position box the
+// arrow keys move the caret and start no motor; F3 and the space bar keep
+// their functions there.
+TEST_F(MainWindowTest, ArrowKeysInAFocusedBoxOnlyEdit) {
+  form.display.setVisible("Panel32", true);
+  auto* edit = widget<QLineEdit>("Edit3");
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+  edit->setCursorPosition(2);
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}) {
+    QTest::keyClick(edit, key);
+    EXPECT_FALSE(form.state.MotorCCW || form.state.MotorCW || form.state.MotorUp || form.state.MotorDown)
+        << static_cast<int>(key);
+  }
+  EXPECT_NE(edit->cursorPosition(), 2) << "the caret moved";
+
+  form.state.ElSource = 20;
+  QTest::keyClick(edit, Qt::Key_F3);
+  EXPECT_TRUE(form.state.AutoControlOn);
+  form.state.MotorCW = true;
+  QTest::keyClick(edit, Qt::Key_Space);  // a character: stops everything
+  EXPECT_FALSE(form.state.MotorCW || form.state.AutoControlOn);
+}
+
+// What assistive technology does equals a click: the press action of a
+// switch panel runs its handler, and choosing a beam width through a radio
+// item's actions changes the setting, not only the dot.
+TEST_F(MainWindowTest, AccessibilityActionsEqualAClick) {
+  form.display.setVisible("Panel32", true);
+  auto* group = widget<RadioGroupBox>("RadioGroup3");
+  const struct {
+    int item;
+    QString action;
+    double window;
+  } choices[] = {{3, QAccessibleActionInterface::toggleAction(), 0.3},
+                 {0, QAccessibleActionInterface::pressAction(), 0.05}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.action.toStdString());
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(group->item(c.item));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    EXPECT_EQ(item->role(), QAccessible::RadioButton);
+    item->actionInterface()->doAction(c.action);
+    EXPECT_TRUE(item->state().checked);
+    EXPECT_DOUBLE_EQ(static_cast<double>(form.state.AzBW), c.window);
+    EXPECT_EQ(form.display.itemIndex("RadioGroup3"), c.item);
+  }
+
+  form.state.ElSource = 20;
+  QAccessibleInterface* autoTrack = QAccessible::queryAccessibleInterface(widget("AutoControl"));
+  ASSERT_NE(autoTrack, nullptr);
+  EXPECT_EQ(autoTrack->text(QAccessible::Description), "Turn Auto Track on/off");
+  EXPECT_EQ(autoTrack->text(QAccessible::Value), "Auto Track Off");
+  ASSERT_NE(autoTrack->actionInterface(), nullptr);
+  autoTrack->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(form.state.AutoControlOn);
+  EXPECT_EQ(caption("AutoControl"), "Auto Track is On");
+  EXPECT_EQ(autoTrack->text(QAccessible::Value), "Auto Track is On");
 }
 
 TEST(WindowsVirtualKey, MapsTheKeysTheManualControlsUse) {

@@ -8,6 +8,7 @@
 #include "core/time_base.h"
 #include "core/work_files.h"
 #include "objects/object_cells.h"
+#include "objects/objects_settings.h"
 #include "objects/precise_positions.h"
 #include "objects/user_cell_input.h"
 
@@ -188,7 +189,17 @@ void ObjectsForm::SaveHomeDataClick() {
   if (peers_.saveHomeSetup) peers_.saveHomeSetup();
 }
 
-void ObjectsForm::PreciseButtonClick() { setPrecisePositions(!precise_); }
+void ObjectsForm::PreciseButtonClick() {
+  setPrecisePositions(!precise_);
+  TrackingState& st = peers_.state;
+  st.WorkDir = currentWorkDir();
+  writePrecisePositions(st.WorkDir, precise_);
+}
+
+void ObjectsForm::loadSettings() {
+  peers_.state.WorkDir = currentWorkDir();
+  setPrecisePositions(readPrecisePositions(peers_.state.WorkDir));
+}
 
 void ObjectsForm::setPrecisePositions(bool on) {
   precise_ = on;

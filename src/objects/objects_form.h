@@ -81,8 +81,9 @@ class ObjectsForm {
   // The text an editor left in user cell (3, 13) or (4, 13).
   void setUserCellText(int col, const QString& text);
 
-  // The precise-positions switch (on by default). The window's settings file
-  // keeps it; the setter only switches.
+  // The precise-positions switch (on by default). Its button writes the new
+  // state into the window-position file; loadSettings reads it from there.
+  void loadSettings();
   bool precisePositions() const { return precise_; }
   void setPrecisePositions(bool on);
 

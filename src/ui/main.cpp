@@ -9,6 +9,7 @@
 #include "rotator/qt_serial_port.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "ui/objects_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
 
@@ -31,8 +32,11 @@ int main(int argc, char** argv) {
   boxes.setParentWidget(&Form1);
   skyfollow::QtPortSetupDialog portSetup(&Form1);
   form.link.setPortSetupDialog(&portSetup);
+  // The tracking-objects window exists, hidden, for the whole run.
+  skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
   Form1.show();
   form.shell.FormShow();
+  form.objects.loadSettings();
   const int result = QApplication::exec();
   form.shell.FormDestroy(skyfollow::WindowGeometry{Form1.x(), Form1.y(), Form1.width(), Form1.height()});
   return result;

@@ -7,8 +7,10 @@
 #include "core/number_format.h"
 #include "core/time_base.h"
 #include "core/work_files.h"
+#include "objects/object_catalogue.h"
 #include "objects/object_cells.h"
 #include "objects/objects_settings.h"
+#include "objects/planet_position.h"
 #include "objects/precise_positions.h"
 #include "objects/user_cell_input.h"
 
@@ -76,10 +78,10 @@ ObjectsForm::ObjectsForm(ObjectsFormPeers peers) : peers_(std::move(peers)) {
   showPreciseCaption();
 
   for (int col = 0; col < ObjectsGrid::kCols; ++col) {
-    grid.setText(col, 0, kHeadings[col]);
     grid.setColor(col, 0, gridcolors::ButtonFace);
     grid.setColor(col, kSeparatorRow, gridcolors::ButtonFace);
   }
+  setGridDesign();
 
   router.on(QStringLiteral("ProfGrid1"), UiEvent::Click, [this] { ProfGrid1Click(); });
   router.on(QStringLiteral("ColorButton1"), UiEvent::Click, [this] { ColorButton1Click(); });
@@ -102,11 +104,20 @@ void ObjectsForm::FormActivate() {
   display.setCaption(QStringLiteral("ColorButton1"), QStringLiteral("Decimal Hours selected"));
   st.ObjectTracking = false;
 
-  // Headings, names, colours and the two user cells.
+  setGridDesign();
+}
+
+// Headings, names, colours and the two user cells.
+void ObjectsForm::setGridDesign() {
+  const TrackingState& st = peers_.state;
   for (int col = 0; col < ObjectsGrid::kCols; ++col) grid.setText(col, 0, kHeadings[col]);
-  for (const TrackingObjectRow& row : computeTrackingObjects(TrackingObjectsInput{}).Rows) {
-    grid.setText(0, row.GridRow, row.Name);
-    grid.setColor(0, row.GridRow, nameColor(row.GridRow));
+  for (int row = 1; row < ObjectsGrid::kRows; ++row) {
+    if (row == kSeparatorRow) continue;
+    const char* name = row <= 12        ? ObjectCatalogue[row - 1].Name
+                       : row == kUserRow ? "User RA/Dec"
+                                         : kPlanetElements[row - kSeparatorRow - 1].Name;
+    grid.setText(0, row, name);
+    grid.setColor(0, row, nameColor(row));
   }
   grid.setText(kRaCol, kUserRow, formatFixed2(st.UserRA, 0, decimalPoint_));
   grid.setText(kDecCol, kUserRow, formatFixed2(st.UserDec, 0, decimalPoint_));

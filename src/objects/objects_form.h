@@ -98,6 +98,7 @@ class ObjectsForm {
   void writeDateLines(DateTime utc);
   void readUserCells();
   void handBackToCycle();
+  void setGridDesign();
   void showPreciseCaption();
 
   ObjectsFormPeers peers_;

@@ -193,7 +193,7 @@ void TForm7::fire(const QString& component) {
 
 void TForm7::showEvent(QShowEvent* e) {
   // FormShow: the window opens at the main window's left and top.
-  if (mainWindow_) move(mainWindow_->geometry().topLeft());
+  if (mainWindow_) move(mainWindow_->pos());
   QWidget::showEvent(e);
 }
 

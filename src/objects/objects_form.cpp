@@ -61,6 +61,12 @@ QString dateTimeLine(const char* prefix, const TimeFields& f) {
 const char* const kMoonPanels[] = {"Panel10", "Panel41", "Panel55", "Panel57",
                                    "Panel58", "Panel59", "Panel60", "Panel61"};
 
+bool sameInput(const TrackingObjectsInput& a, const TrackingObjectsInput& b) {
+  return a.Utc == b.Utc && a.HomeLatDeg == b.HomeLatDeg && a.HomeLonDeg == b.HomeLonDeg &&
+         a.UserRaHours == b.UserRaHours && a.UserDecDeg == b.UserDecDeg &&
+         a.DecimalPoint == b.DecimalPoint;
+}
+
 }  // namespace
 
 ObjectsForm::ObjectsForm(ObjectsFormPeers peers) : peers_(std::move(peers)) {
@@ -270,8 +276,17 @@ void ObjectsForm::Timer1Timer() {
     const bool valid =
         std::all_of(places.begin(), places.end(), [](const PrecisePlace& p) { return p.valid; });
     tick_ = valid ? computeTrackingObjects(in, places) : computeTrackingObjects(in);
+    classicValid_ = false;
   } else {
-    tick_ = computeTrackingObjects(in);
+    // The classic figures depend on the whole second only: the ticks of the
+    // same second, station and user position reuse the first one's rows.
+    TrackingObjectsInput key = in;
+    key.Utc.MSec = 0;
+    if (!classicValid_ || !sameInput(key, classicInput_)) {
+      tick_ = computeTrackingObjects(key);
+      classicInput_ = key;
+      classicValid_ = true;
+    }
   }
   UpdateCatalogueRows();
   UpdatePlanetRows();

@@ -105,6 +105,8 @@ class ObjectsForm {
   bool precise_ = true;
   char decimalPoint_ = '.';
   TrackingObjectsTick tick_;
+  TrackingObjectsInput classicInput_;  // the input of tick_ in classic mode
+  bool classicValid_ = false;
   std::unique_ptr<PrecisePositions> precisePositions_;
 };
 

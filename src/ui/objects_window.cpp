@@ -70,7 +70,7 @@ void TForm7::build() {
     l->setObjectName(name);
     l->setGeometry(r);
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(13);
+    f.setPixelSize(12);
     f.setBold(bold);
     l->setFont(f);
     l->setAccessibleName(accessible);
@@ -88,6 +88,13 @@ void TForm7::build() {
   view_->setItemDelegate(new UserCellDelegate(this, view_));
   view_->horizontalHeader()->hide();
   view_->verticalHeader()->hide();
+  // The design's 17-pixel rows, smaller than the style's default minimum.
+  view_->verticalHeader()->setMinimumSectionSize(1);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->horizontalHeader()->setMinimumSectionSize(1);
+  view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->setFrameShape(QFrame::Box);
+  view_->setLineWidth(1);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -117,8 +124,8 @@ void TForm7::build() {
           [this](const QModelIndex& i) { cellClicked(i.column(), i.row()); });
 
   const int y = 23 + height + 4;
-  label(QStringLiteral("Panel1"), QRect(8, y, 276, 20), true, QStringLiteral("UTC date and time"));
-  label(QStringLiteral("Panel2"), QRect(290, y, 274, 20), true, QStringLiteral("Home local date and time"));
+  label(QStringLiteral("Panel1"), QRect(8, y, 280, 20), true, QStringLiteral("UTC date and time"));
+  label(QStringLiteral("Panel2"), QRect(292, y, 276, 20), true, QStringLiteral("Home local date and time"));
 
   auto button = [this](const QString& name, QRect r, const QColor& hover, const QString& accessible,
                        const QString& hint) {

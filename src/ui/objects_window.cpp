@@ -1,5 +1,7 @@
 #include "ui/objects_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +20,32 @@ namespace skyfollow {
 namespace {
 
 const QColor kSkyBlue = colorFromColorRef(gridcolors::SkyBlue);
+
+// A label of this window speaks its name (what it is) and, as its value,
+// the text it shows (the date lines change every second).
+class FigureLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+};
+
+class FigureLabelAccessible : public QAccessibleWidget {
+ public:
+  explicit FigureLabelAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return static_cast<QLabel*>(widget())->text();
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return static_cast<QLabel*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* figureLabelFactory(const QString& className, QObject* object) {
+  // FigureLabel has no meta-object of its own: it comes here as a "QLabel".
+  if (className == QLatin1String("QLabel") && object && object->isWidgetType() &&
+      dynamic_cast<FigureLabel*>(object))
+    return new FigureLabelAccessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
 
 // The editor of a user cell passes each typed key through the form's filter.
 class UserCellDelegate : public QStyledItemDelegate {
@@ -46,6 +74,11 @@ TForm7::TForm7(ObjectsForm& form, std::function<void(const std::function<void()>
       form_(form),
       run_(std::move(run)),
       mainWindow_(mainWindow) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(figureLabelFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   setObjectName(QStringLiteral("Form7"));
   setAccessibleName(QStringLiteral("Tracking objects"));
   setFixedSize(kWidth, kHeight);
@@ -66,7 +99,7 @@ TForm7::~TForm7() {
 
 void TForm7::build() {
   auto label = [this](const QString& name, QRect r, bool bold, const QString& accessible) {
-    auto* l = new QLabel(this);
+    auto* l = new FigureLabel(this);
     l->setObjectName(name);
     l->setGeometry(r);
     QFont f(QStringLiteral("Arial"));
@@ -169,6 +202,10 @@ void TForm7::render(const QString& name, DisplayModel::Property what) {
   const QString text = d.caption(name);
   if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(text);
+    if (QAccessible::isActive()) {
+      QAccessibleValueChangeEvent ev(l, text);
+      QAccessible::updateAccessibility(&ev);
+    }
   } else if (auto* b = qobject_cast<QPushButton*>(w)) {
     b->setText(text);
   }

@@ -129,6 +129,10 @@ TEST_F(ObjectsWindowTest, GridReadsAsAnAccessibleTable) {
     ASSERT_NE(w, nullptr) << name;
     EXPECT_FALSE(w->text(QAccessible::Name).isEmpty()) << name;
   }
+  QAccessibleInterface* utc = QAccessible::queryAccessibleInterface(objectsWindow.component("Panel1"));
+  EXPECT_EQ(utc->text(QAccessible::Name), "UTC date and time");
+  EXPECT_TRUE(utc->text(QAccessible::Value).startsWith("UTC ...  5 March 2026 ... ")) 
+      << utc->text(QAccessible::Value).toStdString();
   QAccessibleInterface* precise =
       QAccessible::queryAccessibleInterface(objectsWindow.component("PreciseButton"));
   EXPECT_FALSE(precise->text(QAccessible::Description).isEmpty());

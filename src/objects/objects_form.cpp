@@ -1,6 +1,7 @@
 #include "objects/objects_form.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +18,8 @@
 namespace skyfollow {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcObjects, "skyfollow.objects")
 
 constexpr int kUserRow = 13;
 constexpr int kSeparatorRow = 14;
@@ -276,6 +279,11 @@ void ObjectsForm::Timer1Timer() {
     const bool valid =
         std::all_of(places.begin(), places.end(), [](const PrecisePlace& p) { return p.valid; });
     tick_ = valid ? computeTrackingObjects(in, places) : computeTrackingObjects(in);
+    if (valid != preciseValid_) {
+      preciseValid_ = valid;
+      if (!valid) qCWarning(lcObjects) << "Precise positions unavailable; the classic figures serve";
+      else qCInfo(lcObjects) << "Precise positions available again";
+    }
     classicValid_ = false;
   } else {
     // The classic figures depend on the whole second only: the ticks of the

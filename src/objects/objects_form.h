@@ -107,6 +107,7 @@ class ObjectsForm {
   TrackingObjectsTick tick_;
   TrackingObjectsInput classicInput_;  // the input of tick_ in classic mode
   bool classicValid_ = false;
+  bool preciseValid_ = true;  // the last precise computation succeeded
   std::unique_ptr<PrecisePositions> precisePositions_;
 };
 

@@ -155,7 +155,7 @@ void AppShell::FormDestroy(const WindowGeometry& g) {
 }
 
 void AppShell::FormActivate() {
-  if (form_.objects.display.visible(QStringLiteral("Form7"))) {
+  if (form_.objects.display.visible(QStringLiteral("Form7")) && form_.objects.activatedSinceOpen()) {
     form_.objects.display.setVisible(QStringLiteral("Form7"), false);
     form_.objects.HiddenByMainWindow();
   }

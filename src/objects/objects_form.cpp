@@ -101,6 +101,7 @@ ObjectsForm::ObjectsForm(ObjectsFormPeers peers) : peers_(std::move(peers)) {
 ObjectsForm::~ObjectsForm() = default;
 
 void ObjectsForm::Open() {
+  activatedSinceOpen_ = false;
   display.setVisible(QStringLiteral("Form7"), true);
   peers_.timers.setEnabled(TimerId::Timer1, false);
   peers_.timers.setEnabled(TimerId::ObjectsTimer, true);
@@ -108,6 +109,7 @@ void ObjectsForm::Open() {
 
 void ObjectsForm::FormActivate() {
   TrackingState& st = peers_.state;
+  activatedSinceOpen_ = true;
   st.WorkDir = currentWorkDir();
   DmsDisplay = false;
   display.setCaption(QStringLiteral("ColorButton1"), QStringLiteral("Decimal Hours selected"));

@@ -72,6 +72,11 @@ class ObjectsForm {
   void PreciseButtonClick();
   void Timer1Timer();
 
+  // Whether this window has been active since the Tracking tab opened it: only
+  // then does an activation of the main window mean the user went back there
+  // (the click on the tab can activate the main window once more, late).
+  bool activatedSinceOpen() const { return activatedSinceOpen_; }
+
   // The main window became active and hid this window. With an object in
   // tracking nothing changes; after a re-opening the chosen object goes on
   // as before; with no object chosen at all the Moon/Sun cycle takes over
@@ -107,7 +112,8 @@ class ObjectsForm {
   TrackingObjectsTick tick_;
   TrackingObjectsInput classicInput_;  // the input of tick_ in classic mode
   bool classicValid_ = false;
-  bool preciseValid_ = true;  // the last precise computation succeeded
+  bool preciseValid_ = true;
+  bool activatedSinceOpen_ = false;  // the last precise computation succeeded
   std::unique_ptr<PrecisePositions> precisePositions_;
 };
 

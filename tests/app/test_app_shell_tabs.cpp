@@ -147,6 +147,10 @@ TEST_F(Tabs, TrackingTabHandsTheTimersToTheObjectsWindowAndBack) {
   auto open = [&] {
     ASSERT_TRUE(clickTab(MainTab::Tracking));
     EXPECT_TRUE(objects.display.visible("Form7"));
+    // A late activation of the main window by the click on the tab itself
+    // leaves the new window alone.
+    form.shell.FormActivate();
+    EXPECT_TRUE(objects.display.visible("Form7"));
     objects.FormActivate();
     oneTimer(true);
   };
@@ -167,6 +171,16 @@ TEST_F(Tabs, TrackingTabHandsTheTimersToTheObjectsWindowAndBack) {
   ASSERT_TRUE(form.fire("Panel101", UiEvent::Click));
   oneTimer(false);
   EXPECT_EQ(form.display.caption("Panel101"), "Moon");
+
+  // Opened, then left for the main window without a new choice: the object
+  // chosen before goes on.
+  open();
+  form.shell.FormActivate();
+  EXPECT_FALSE(objects.display.visible("Form7"));
+  oneTimer(true);
+  EXPECT_TRUE(form.state.ObjectTracking);
+  ASSERT_TRUE(form.fire("Panel101", UiEvent::Click));
+  oneTimer(false);
 
   // Opened and closed with the title-bar button: the cycle again, no tab.
   open();

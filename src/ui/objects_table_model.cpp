@@ -66,6 +66,7 @@ QVariant ObjectsTableModel::headerData(int section, Qt::Orientation o, int role)
 
 Qt::ItemFlags ObjectsTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
+  if (index.row() == 0) return Qt::ItemIsEnabled;  // the headings select nothing
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (form_.grid.editing() && isUserCell(index.column(), index.row())) f |= Qt::ItemIsEditable;
   return f;

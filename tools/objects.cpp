@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/date_time.h"
 #include "objects/objects_cli.h"
+#include "objects/precise_positions.h"
 #include "objects/tracking_objects.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +43,22 @@ int main(int argc, char** argv) {
   in.UserRaHours = o.UserRaHours;
   in.UserDecDeg = o.UserDecDeg;
 
-  const std::string csv = objectsCsv(computeTrackingObjects(in), o.Dms);
+  std::string csv;
+  if (o.Classic) {
+    csv = objectsCsv(computeTrackingObjects(in), o.Dms);
+  } else {
+    const TimeFields& t = in.Utc;
+    const DateTime utc = encodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.MSec);
+    PrecisePositions precise;
+    const auto& places = precise.compute(utc, static_cast<double>(o.HeightM), in);
+    for (const PrecisePlace& p : places) {
+      if (!p.valid) {
+        std::fputs("skyfollow-objects: the precise positions could not be computed\n", stderr);
+        return 1;
+      }
+    }
+    csv = objectsCsv(computeTrackingObjects(in, places), o.Dms, true);
+  }
   std::fputs(csv.c_str(), stdout);
   // Flush before asking: a full disk or closed pipe shows only once the buffer is written.
   return std::fflush(stdout) != 0 || std::ferror(stdout) ? 1 : 0;

@@ -155,6 +155,10 @@ void AppShell::FormDestroy(const WindowGeometry& g) {
 }
 
 void AppShell::FormActivate() {
+  if (form_.objects.display.visible(QStringLiteral("Form7")) && form_.objects.activatedSinceOpen()) {
+    form_.objects.display.setVisible(QStringLiteral("Form7"), false);
+    form_.objects.HiddenByMainWindow();
+  }
   if (hideObjectsWindow) hideObjectsWindow();
   TrackingState& s = form_.state;
   s.WorkDir = currentWorkDir();
@@ -177,7 +181,10 @@ void AppShell::TabSet1Click() {
 
   switch (tab) {
     case MainTab::Tracking:
+      // The objects window takes over: shown, the band applied, the main
+      // cycle stopped and the objects window's 10 ms tick started.
       form_.frequencies.applyBand();
+      form_.objects.Open();
       break;
     case MainTab::SetUp:
       showSetUpLayout();

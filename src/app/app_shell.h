@@ -15,8 +15,10 @@
 //
 // FormActivate (every time the window becomes active) refreshes the working
 // folder, the program's version texts, the window caption ("Form1" in the
-// display model) and the program file's date. The tab bar TabSet1 acts as a
-// row of buttons: "Tracking" applies the band, "Set Up" swaps the DX and
+// display model) and the program file's date; it also hides the open
+// tracking-objects window once the user has been in it. The tab bar TabSet1
+// acts as a row of buttons: "Tracking" applies the band and hands tracking to
+// the objects window (shown, its 10 ms timer on, the cycle timer off), "Set Up" swaps the DX and
 // frequency panels for the set-up panel Panel32, "ComPort" runs the port
 // set-up and restarts the link, "Help" opens the manual's contents (the help
 // file "LUNAX SkyFollow.qhc" of the working folder), "About" shows build and

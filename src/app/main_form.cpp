@@ -12,6 +12,9 @@ MainForm::MainForm(Services services)
       controller(*this, link),
       manual(*this, controller, link),
       homeSetup(*this),
+      objects(ObjectsFormPeers{state, display, services.clock, services.timers,
+                               [this] { controller.TrackingDecision(); },
+                               [this] { homeSetup.SaveHomeSetup(); }}),
       shell(*this) {
   helpViewer.attach(helpManager);
 }

@@ -12,6 +12,7 @@
 #include "core/frequency_panel.h"
 #include "help/chm_help_viewer.h"
 #include "help/help_manager.h"
+#include "objects/objects_form.h"
 #include "rotator/interface_link.h"
 #include "rotator/manual_control.h"
 #include "rotator/port_setup.h"
@@ -49,6 +50,7 @@ class MainForm : public FormCore {
   TrackingController controller;
   ManualControl manual;
   HomeSetup homeSetup;
+  ObjectsForm objects;  // the tracking-objects window's logic
   AppShell shell;
 
   void runTrackingDecision() override;

@@ -387,15 +387,21 @@ void CycleLogic::clearDx() {
 
 void CycleLogic::Panel101Click() {
   TrackingState& st = form_.state;
-  if (st.ObjectTracking) {
-    // Back from an object of the objects window to Moon/Sun tracking.
+  // Back from the objects window also while it is only open (its tick runs
+  // and feeds the source even before an object is chosen).
+  if (st.ObjectTracking || form_.svc.timers.isEnabled(TimerId::ObjectsTimer)) {
+    // Back from an object of the objects window to the Moon, with the DX
+    // panel, the station database button and the refraction switch.
     st.ObjectTracking = false;
     form_.svc.timers.setEnabled(TimerId::Timer1, true);
     form_.svc.timers.setEnabled(TimerId::ObjectsTimer, false);
     form_.display.setVisible(QStringLiteral("Panel20"), true);
     form_.display.setVisible(QStringLiteral("ColorButton6"), true);
+    form_.display.setVisible(QStringLiteral("Panel5"), true);
+    st.SunSelected = false;
+  } else {
+    st.SunSelected = !st.SunSelected;
   }
-  st.SunSelected = !st.SunSelected;
   form_.display.setCaption(QStringLiteral("Panel5"), refractionCaption(st.RefractionOn));
   TrackingCycle();
 }

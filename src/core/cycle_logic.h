@@ -28,7 +28,7 @@ class CycleLogic {
   void TrackingCycle();
 
   // Component handlers (registered with the form's router).
-  void Panel101Click();        // Moon <-> Sun, back from object tracking
+  void Panel101Click();        // Moon <-> Sun; from the objects window back to the Moon
   void Panel5Click();          // refraction on/off
   void RadioGroup22Click();    // resolution from RadioGroup2
   void SpinButton1UpClick();   // test time offset +60 min

@@ -43,9 +43,10 @@ std::optional<TimeFields> parseUtc(const std::string& text) {
   return f;
 }
 
-void appendNumber(std::string& out, long double v) {
+void appendNumber(std::string& out, long double v, bool asDouble) {
   char buf[64];
-  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  const auto [ptr, ec] = asDouble ? std::to_chars(buf, buf + sizeof buf, static_cast<double>(v))
+                                  : std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, ec == std::errc() ? ptr : buf);
 }
 
@@ -59,12 +60,17 @@ void appendQuoted(std::string& out, const std::string& text) {
 
 std::string objectsCliUsage() {
   return "Usage: skyfollow-objects --lat DEG --lon DEG [--utc YYYY-MM-DDThh:mm:ssZ] [--dms]\n"
-         "                         [--user-ra HOURS] [--user-dec DEG]\n"
+         "                         [--user-ra HOURS] [--user-dec DEG] [--height M] [--classic]\n"
          "Prints the twenty tracking objects (catalogue, user position, planets) for the\n"
          "home station and UTC instant as CSV:\n"
          "  row,name,azimuth,elevation,ra_hours,declination,gha,below_horizon\n"
-         "Angles are degrees as the objects grid holds them (azimuth, elevation and\n"
-         "hour angle kept to two decimals), right ascension in hours.\n"
+         "Angles are degrees, right ascension in hours. By default the precise figures\n"
+         "in full double precision: catalogue and user positions (J2000) carried to the\n"
+         "apparent place of date, planets from the Swiss Ephemeris, topocentric.\n"
+         "  --classic        the classic figures instead, as the grid holds them with\n"
+         "                   precise positions off (azimuth, elevation and hour angle\n"
+         "                   kept to two decimals, no precession)\n"
+         "  --height M       station height in metres (default 0; precise figures only)\n"
          "  --lat DEG        home latitude, degrees north positive (-90..90)\n"
          "  --lon DEG        home longitude, degrees east positive (-180..180)\n"
          "  --utc INSTANT    ISO 8601 instant; no zone means UTC; default now\n"
@@ -102,9 +108,9 @@ ObjectsCliParse parseObjectsCli(const std::vector<std::string>& args) {
       o.ShowHelp = true;
       return result;
     }
-    if (name == "--dms") {
-      if (value) return fail("--dms takes no value");
-      o.Dms = true;
+    if (name == "--dms" || name == "--classic") {
+      if (value) return fail(name + " takes no value");
+      (name == "--dms" ? o.Dms : o.Classic) = true;
       continue;
     }
     struct Range {
@@ -118,6 +124,7 @@ ObjectsCliParse parseObjectsCli(const std::vector<std::string>& args) {
         {"--lon", &o.LonDeg, -180, 180, &haveLon},
         {"--user-ra", &o.UserRaHours, 0, 24, nullptr},
         {"--user-dec", &o.UserDecDeg, -90, 90, nullptr},
+        {"--height", &o.HeightM, -1000, 100000, nullptr},
     };
     bool matched = false;
     for (const Range& r : ranges) {
@@ -146,7 +153,7 @@ ObjectsCliParse parseObjectsCli(const std::vector<std::string>& args) {
   return result;
 }
 
-std::string objectsCsv(const TrackingObjectsTick& tick, bool dms) {
+std::string objectsCsv(const TrackingObjectsTick& tick, bool dms, bool doubles) {
   std::string out = "row,name,azimuth,elevation,ra_hours,declination,gha,below_horizon";
   if (dms) out += ",ra_dms,declination_dms,gha_dms";
   out += '\n';
@@ -156,7 +163,7 @@ std::string objectsCsv(const TrackingObjectsTick& tick, bool dms) {
     out += row.Name;
     for (long double v : {row.AzDeg, row.ElDeg, row.RaHours, row.DecDeg, row.GhaDeg}) {
       out += ',';
-      appendNumber(out, v);
+      appendNumber(out, v, doubles);
     }
     out += row.BelowHorizon ? ",1" : ",0";
     if (dms) {

@@ -129,4 +129,50 @@ TrackingObjectsTick computeTrackingObjects(const TrackingObjectsInput& in) {
   return tick;
 }
 
+TrackingObjectsTick computeTrackingObjects(const TrackingObjectsInput& in,
+                                           const std::array<PrecisePlace, 20>& places) {
+  const TimeFields& t = in.Utc;
+  const char dp = in.DecimalPoint;
+  TrackingObjectsTick tick;
+  tick.GstHours = SiderealTime(t.Year, t.Month, t.Day, t.Hour + t.Minute / 60.0L + t.Second / 3600.0L);
+  tick.Julian = JulianDay(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+  for (std::size_t i = 0; i < tick.Rows.size(); ++i) {
+    TrackingObjectRow& row = tick.Rows[i];
+    const PrecisePlace& p = places[i];
+    const bool catalogue = i < ObjectCatalogue.size();
+    const bool user = i == ObjectCatalogue.size();
+    row.GridRow = catalogue || user ? static_cast<int>(i) + 1 : static_cast<int>(i) + 2;
+    row.Name = catalogue ? ObjectCatalogue[i].Name
+               : user    ? "User RA/Dec"
+                         : kPlanetElements[i - ObjectCatalogue.size() - 1].Name;
+    row.UserRaDecCells = user;
+    row.AzDeg = p.azDeg;
+    row.ElDeg = p.elDeg;
+    row.GhaDeg = p.ghaDeg;
+    row.Horizon = {p.ghaDeg * kDegToRad, p.elDeg * kDegToRad, p.azDeg * kDegToRad};
+    row.BelowHorizon = p.elDeg < 0;
+    const int width = catalogue || user ? 5 : 4;
+    row.Decimal.Azimuth = formatFixed2(row.AzDeg, width, dp);
+    row.Decimal.Elevation = formatFixed2(row.ElDeg, width, dp);
+    row.Decimal.Gha = formatFixed2(row.GhaDeg, 5, dp);
+    row.Dms.Azimuth = row.Decimal.Azimuth;
+    row.Dms.Elevation = row.Decimal.Elevation;
+    row.Dms.Gha = formatSexagesimal(row.GhaDeg);
+    if (user) {
+      row.RaHours = in.UserRaHours;
+      row.DecDeg = in.UserDecDeg;
+      row.Decimal.Ra = row.Dms.Ra = formatFixed2(row.RaHours, 0, dp);
+      row.Decimal.Declination = row.Dms.Declination = formatFixed2(row.DecDeg, 0, dp);
+      continue;
+    }
+    row.RaHours = p.raHours;
+    row.DecDeg = p.decDeg;
+    row.Decimal.Ra = formatFixed2(row.RaHours, width, dp);
+    row.Decimal.Declination = formatFixed2(row.DecDeg, width, dp);
+    row.Dms.Ra = formatSexagesimal(row.RaHours);
+    row.Dms.Declination = formatSexagesimalSigned(row.DecDeg, catalogue ? " " : "");
+  }
+  return tick;
+}
+
 }  // namespace skyfollow

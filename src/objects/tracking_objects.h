@@ -65,4 +65,21 @@ struct TrackingObjectsTick {
 
 TrackingObjectsTick computeTrackingObjects(const TrackingObjectsInput& in);
 
+// A place of the precise positions (PrecisePositions), in grid order: the
+// twelve catalogue objects, the user position, the seven planets.
+struct PrecisePlace {
+  bool valid = false;
+  double azDeg = 0;    // azimuth from north through east
+  double elDeg = 0;    // elevation (no refraction)
+  double raHours = 0;  // apparent right ascension of date, hours
+  double decDeg = 0;   // apparent declination of date
+  double ghaDeg = 0;   // Greenwich hour angle, 0..360
+};
+
+// The rows from precise places, in full precision (the cells show two
+// decimals). The sidereal time and Julian day are the classic ones of the
+// instant; the user cells of row 13 keep the typed values.
+TrackingObjectsTick computeTrackingObjects(const TrackingObjectsInput& in,
+                                           const std::array<PrecisePlace, 20>& places);
+
 }  // namespace skyfollow

@@ -12,6 +12,7 @@
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/planner_window.h"
+#include "ui/objects_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
 
@@ -44,8 +45,11 @@ int main(int argc, char** argv) {
     planner->raise();
     planner->activateWindow();
   });
+  // The tracking-objects window exists, hidden, for the whole run.
+  skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
   Form1.show();
   form.shell.FormShow();
+  form.objects.loadSettings();
   const int result = QApplication::exec();
   planner.reset();
   form.shell.FormDestroy(skyfollow::WindowGeometry{Form1.x(), Form1.y(), Form1.width(), Form1.height()});

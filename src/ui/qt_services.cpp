@@ -61,7 +61,8 @@ void connectTimers(QtTimers& timers, MainForm& form) {
   timers.setHandler(TimerId::Timer3, [&form] { form.run([&form] { form.cycle.Timer3Timer(); }); });
   timers.setHandler(TimerId::Timer4, [&form] { form.run([&form] { form.cycle.Timer4Timer(); }); });
   timers.setHandler(TimerId::Timer5, [&form] { form.run([&form] { form.controller.Timer5Timer(); }); });
-  // ObjectsTimer belongs to the tracking-objects window, which connects it itself.
+  timers.setHandler(TimerId::ObjectsTimer,
+                    [&form] { form.run([&form] { form.objects.Timer1Timer(); }); });
 }
 
 }  // namespace skyfollow

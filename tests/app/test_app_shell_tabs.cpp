@@ -138,6 +138,58 @@ TEST_F(Tabs, EachTabActsAsAButton) {
   EXPECT_EQ(quits, 0);
 }
 
+TEST_F(Tabs, TrackingTabHandsTheTimersToTheObjectsWindowAndBack) {
+  ObjectsForm& objects = form.objects;
+  auto oneTimer = [this](bool objectsTick) {
+    EXPECT_EQ(timers.isEnabled(TimerId::ObjectsTimer), objectsTick);
+    EXPECT_EQ(timers.isEnabled(TimerId::Timer1), !objectsTick);
+  };
+  auto open = [&] {
+    ASSERT_TRUE(clickTab(MainTab::Tracking));
+    EXPECT_TRUE(objects.display.visible("Form7"));
+    // A late activation of the main window by the click on the tab itself
+    // leaves the new window alone.
+    form.shell.FormActivate();
+    EXPECT_TRUE(objects.display.visible("Form7"));
+    objects.FormActivate();
+    oneTimer(true);
+  };
+  oneTimer(false);
+
+  // Tab, then Cassiopeia A: the window hides, its tick feeds the source.
+  open();
+  objects.grid.setCurrentCell(0, 2);
+  objects.ProfGrid1Click();
+  objects.Timer1Timer();
+  EXPECT_EQ(form.state.AzSource, objects.lastTick().findGridRow(2)->AzDeg);
+  EXPECT_EQ(form.display.caption("Panel101"), "Cassiopeia A");
+  form.shell.FormActivate();  // the main window comes to the front: tracking goes on
+  oneTimer(true);
+  EXPECT_TRUE(form.state.ObjectTracking);
+
+  // The source name hands back to the Moon.
+  ASSERT_TRUE(form.fire("Panel101", UiEvent::Click));
+  oneTimer(false);
+  EXPECT_EQ(form.display.caption("Panel101"), "Moon");
+
+  // Opened, then left for the main window without a new choice: the object
+  // chosen before goes on.
+  open();
+  form.shell.FormActivate();
+  EXPECT_FALSE(objects.display.visible("Form7"));
+  oneTimer(true);
+  EXPECT_TRUE(form.state.ObjectTracking);
+  ASSERT_TRUE(form.fire("Panel101", UiEvent::Click));
+  oneTimer(false);
+
+  // Opened and closed with the title-bar button: the cycle again, no tab.
+  open();
+  objects.FormClose();
+  oneTimer(false);
+  EXPECT_EQ(form.display.itemIndex("TabSet1"), -1);
+  EXPECT_FALSE(objects.display.visible("Form7"));
+}
+
 TEST_F(Tabs, TheExitTabEndsTheProgramWithoutAMessage) {
   QTimer::singleShot(20, [this] { port.inject("A 123.4 56.7 69\r"); });  // release confirmed
   ASSERT_TRUE(clickTab(MainTab::Exit));

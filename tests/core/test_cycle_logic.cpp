@@ -284,16 +284,28 @@ TEST_F(CycleTest, ObjectTrackingLeavesSourceAndMoonFiguresAlone) {
   EXPECT_DOUBLE_EQ(static_cast<double>(s.AzSource), 77.0);
   expectCaptions(d, {{"Panel7", "77.00"}, {"Panel101", "3C274"}, {"Panel46", "25.000"}, {"Panel50", "-30.500"}});
 
-  // Choosing Moon/Sun again hands tracking back to the main window.
-  timers.setEnabled(TimerId::ObjectsTimer, true);
-  d.setVisible(QStringLiteral("ColorButton6"), false);
+  // The source name hands tracking back to the main window, on the Moon
+  // whichever body was shown before, from a chosen object or from the open
+  // objects window alike; from then on it toggles Moon and Sun again.
+  for (bool objectTracking : {true, false}) {
+    SCOPED_TRACE(objectTracking);
+    s.ObjectTracking = objectTracking;
+    s.SunSelected = !objectTracking;
+    timers.setEnabled(TimerId::Timer1, false);
+    timers.setEnabled(TimerId::ObjectsTimer, true);
+    d.setVisible(QStringLiteral("ColorButton6"), false);
+    d.setVisible(QStringLiteral("Panel5"), false);
+    fire("Panel101", UiEvent::Click);
+    EXPECT_FALSE(s.ObjectTracking);
+    EXPECT_FALSE(s.SunSelected);
+    EXPECT_TRUE(timers.isEnabled(TimerId::Timer1));
+    EXPECT_FALSE(timers.isEnabled(TimerId::ObjectsTimer));
+    EXPECT_TRUE(d.visible(QStringLiteral("ColorButton6")));
+    EXPECT_TRUE(d.visible(QStringLiteral("Panel20")));
+    EXPECT_TRUE(d.visible(QStringLiteral("Panel5")));
+    EXPECT_EQ(cap("Panel101"), "Moon");
+  }
   fire("Panel101", UiEvent::Click);
-  EXPECT_FALSE(s.ObjectTracking);
-  EXPECT_TRUE(s.SunSelected);
-  EXPECT_TRUE(timers.isEnabled(TimerId::Timer1));
-  EXPECT_FALSE(timers.isEnabled(TimerId::ObjectsTimer));
-  EXPECT_TRUE(d.visible(QStringLiteral("ColorButton6")));
-  EXPECT_TRUE(d.visible(QStringLiteral("Panel20")));
   EXPECT_EQ(cap("Panel101"), "Sun");
 }
 

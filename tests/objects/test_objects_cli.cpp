@@ -73,6 +73,10 @@ TEST(ObjectsCli, AcceptsBothFormsAndTheInstantInAnyZone) {
     }
   }
   EXPECT_TRUE(parseObjectsCli({"--help"}).Options.ShowHelp);
+  const ObjectsCliParse classic = parseObjectsCli({"--lat", "1", "--lon", "2", "--classic", "--height=350"});
+  EXPECT_TRUE(classic.Options.Classic);
+  EXPECT_EQ(classic.Options.HeightM, 350);
+  EXPECT_FALSE(parseObjectsCli({"--lat", "1", "--lon", "2"}).Options.Classic);
 }
 
 TEST(ObjectsCli, CsvHasAHeaderAndTwentyRowsWithQuotedDmsTexts) {
@@ -126,6 +130,29 @@ TEST(ObjectsCli, ToolExitCodes) {
     EXPECT_TRUE(proc.readAllStandardOutput().startsWith(c.stdoutStart));
     EXPECT_TRUE(proc.readAllStandardError().contains(c.stderrPart));
   }
+  // Precise figures by default, in full double precision; --classic prints
+  // exactly the classic computation.
+  const QStringList at = {"--lat", "52", "--lon", "5", "--utc", "2026-06-01T12:00:00Z"};
+  auto run = [&tool](const QStringList& args) {
+    QProcess proc;
+    proc.start(tool, args);
+    return proc.waitForFinished(10000) ? QString::fromUtf8(proc.readAllStandardOutput()).split('\n')
+                                       : QStringList();
+  };
+  const QStringList precise = run(at);
+  const QStringList classic = run(QStringList(at) << "--classic");
+  ASSERT_GE(precise.size(), 21);
+  ASSERT_GE(classic.size(), 21);
+  TrackingObjectsInput in;
+  in.Utc = TimeFields{2026, 6, 1, 12, 0, 0, 0};
+  in.HomeLatDeg = 52;
+  in.HomeLonDeg = 5;
+  EXPECT_EQ(classic.join('\n').toStdString() , objectsCsv(computeTrackingObjects(in), false) );
+  const QStringList cas = precise[2].split(',');
+  ASSERT_EQ(cas.size(), 8);
+  EXPECT_NEAR(cas[5].toDouble(), 58.81177 + 0.145, 0.015);  // 26.4 years of precession, 2026
+  EXPECT_GT(cas[2].size(), 12) << "azimuth in full precision: " << cas[2].toStdString();
+
   // Output that cannot be written is a failure, not a silent success.
   if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
     QProcess proc;

@@ -1,0 +1,120 @@
+// CPU use of the whole program with the tracking-objects window open and an
+// object tracked: the real main window and objects window over the real
+// ephemeris and clock, Cassiopeia A chosen, the window opened again over it,
+// the 10 ms objects tick running with precise positions, painting included.
+// Prints the process's CPU time as a share of one core over the run.
+//
+//   bench_objects_cpu [SECONDS] [--classic] [--grab FILE.png]
+//
+// Default 60 s with precise positions, home station Dwingeloo (52.81 N,
+// 6.40 E); --grab saves a picture of the objects window at the end.
+//
+// Run it under a real X server (Xvfb) for a figure that includes painting;
+// without a display it falls back to the offscreen platform and says so.
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/main_form.h"
+#include "core/precise_ephemeris.h"
+#include "core/qt_clock.h"
+#include "support/fake_serial_port.h"
+#include "support/fake_services.h"
+#include "ui/main_window.h"
+#include "ui/objects_window.h"
+#include "ui/qt_services.h"
+
+namespace {
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 60;
+  bool classic = false;
+  QString grabFile;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--classic") == 0)
+      classic = true;
+    else if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc)
+      grabFile = QString::fromLocal8Bit(argv[++i]);
+    else
+      seconds = std::max(1, std::atoi(argv[i]));
+  }
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  QTemporaryDir work;
+  for (const QString& name : QDir(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data")).entryList({"*.bmp"}))
+    QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data/") + name, work.filePath(name));
+  QDir::setCurrent(work.path());
+
+  skyfollow::test::RecordingMessageBoxes boxes;
+  skyfollow::QtTimers timers;
+  skyfollow::QtClock clock;
+  skyfollow::PreciseEphemeris ephemeris;
+  skyfollow::test::FakeSerialPort port;
+  skyfollow::MainForm form(skyfollow::Services{ephemeris, clock, boxes, timers, port});
+  skyfollow::connectTimers(timers, form);
+  skyfollow::TForm1 Form1(form);
+  Form1.resize(1021, 798);
+  skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
+  Form1.show();
+  form.shell.FormShow();
+  form.objects.setPrecisePositions(!classic);
+  form.state.HomeLat = 52.8123L;
+  form.state.HomeLon = 6.3961L;
+  form.state.HomeHeight = 15;
+  form.state.HomeTimeZone = 1;
+
+  // "Tracking", Cassiopeia A, then the window opened again over the tracked object.
+  form.display.setItemIndex(QStringLiteral("TabSet1"), 0);
+  form.fire(QStringLiteral("TabSet1"), skyfollow::UiEvent::Click);
+  QTimer::singleShot(500, &app, [&form] {
+    form.objects.FormActivate();
+    form.objects.grid.setCurrentCell(0, 2);
+    form.run([&form] { form.objects.ProfGrid1Click(); });
+    form.objects.Open();
+  });
+
+  double cpu0 = 0;
+  QElapsedTimer wall;
+  QTimer::singleShot(1500, &app, [&] {  // measure once everything is up
+    cpu0 = cpuSeconds();
+    wall.start();
+  });
+  QTimer::singleShot(1500 + seconds * 1000, &app, [&] {
+    if (!grabFile.isEmpty()) Form7.grab().save(grabFile);
+    QCoreApplication::exit(0);
+  });
+  QApplication::exec();
+  const double cpu = cpuSeconds() - cpu0;
+  const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+
+  std::printf("platform: %s, positions: %s\n", qPrintable(QGuiApplication::platformName()),
+              classic ? "classic" : "precise");
+  std::printf("objects window visible: %d, tracked row %d (%s), objects timer %d, cycle timer %d\n",
+              Form7.isVisible(), form.objects.SelectedRow,
+              qPrintable(form.display.caption(QStringLiteral("Panel101"))),
+              timers.isEnabled(skyfollow::TimerId::ObjectsTimer), timers.isEnabled(skyfollow::TimerId::Timer1));
+  std::printf("source az %.4f el %.4f\n", static_cast<double>(form.state.AzSource),
+              static_cast<double>(form.state.ElSource));
+  std::printf("wall_s: %.1f  cpu_s: %.2f  cpu_percent_of_one_core: %.1f\n", elapsed, cpu,
+              100.0 * cpu / elapsed);
+  std::printf("message boxes during the run: %zu\n", boxes.calls.size());
+  return 0;
+}

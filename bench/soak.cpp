@@ -1,8 +1,10 @@
 // Soak run: the whole program (main window, painting, the real serial link on
 // a pseudo-terminal, the controller model on the other side) tracking the
 // Moon with Auto Track on through many simulated hours, the clock running
-// faster than real time. Resident memory is sampled throughout; open file
-// handles, threads and timers are counted before and after.
+// faster than real time; for the middle third of the run the objects window
+// is opened and Cassiopeia A tracked instead. Resident memory is sampled
+// throughout; open file handles, threads and timers are counted before and
+// after.
 //
 //   bench_soak [SIMULATED_HOURS] [SPEED_UP]      (default 24 hours at 144 x: 10 minutes)
 //
@@ -33,6 +35,7 @@
 #include "rotator/qt_serial_port.h"
 #include "support/fake_services.h"
 #include "ui/main_window.h"
+#include "ui/objects_window.h"
 #include "ui/qt_services.h"
 
 namespace {
@@ -136,8 +139,10 @@ int main(int argc, char** argv) {
   skyfollow::connectTimers(qtTimers, form);
   skyfollow::TForm1 Form1(form);
   Form1.resize(1021, 798);
+  skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
   Form1.show();
   form.shell.FormShow();
+  form.objects.loadSettings();
 
   std::atomic<bool> stop{false};
   std::thread controller(runController, master, std::ref(stop), 2.0);
@@ -146,12 +151,26 @@ int main(int argc, char** argv) {
   const qint64 warmUpMs = std::min<qint64>(60000, runMs / 6);
   long warmKb = 0, largestKb = 0, lastKb = 0;
   int fdsBefore = 0, threadsBefore = 0, timersBefore = 0;
-  int autoTrackOn = 0, samples = 0;
+  int autoTrackOn = 0, samples = 0, objectSamples = 0;
+  enum class Phase { Moon, Object, MoonAgain } phase = Phase::Moon;
   QElapsedTimer wall;
   wall.start();
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
-    // Auto Track on whenever it is off and the Moon is up (it refuses otherwise).
+    // The middle third: the "Tracking" tab, then Cassiopeia A; after it the
+    // source name hands back to the Moon.
+    if (phase == Phase::Moon && wall.elapsed() > runMs / 3) {
+      phase = Phase::Object;
+      form.display.setItemIndex(QStringLiteral("TabSet1"), 0);
+      form.fire(QStringLiteral("TabSet1"), skyfollow::UiEvent::Click);
+      form.objects.grid.setCurrentCell(0, 2);
+      form.run([&] { form.objects.ProfGrid1Click(); });
+    } else if (phase == Phase::Object && wall.elapsed() > 2 * runMs / 3) {
+      phase = Phase::MoonAgain;
+      form.fire(QStringLiteral("Panel101"), skyfollow::UiEvent::Click);
+    }
+    objectSamples += form.state.ObjectTracking ? 1 : 0;
+    // Auto Track on whenever it is off and the source is up (it refuses otherwise).
     if (!form.state.AutoControlOn) form.fire(QStringLiteral("AutoControl"), skyfollow::UiEvent::Click);
     autoTrackOn += form.state.AutoControlOn ? 1 : 0;
     ++samples;
@@ -173,8 +192,8 @@ int main(int argc, char** argv) {
   controller.join();
 
   std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-  std::printf("simulated: %.1f h at %.0f x in %.1f min; Auto Track on in %d of %d samples\n", hours, speedUp,
-              static_cast<double>(wall.elapsed()) / 60000.0, autoTrackOn, samples);
+  std::printf("simulated: %.1f h at %.0f x in %.1f min; Auto Track on in %d of %d samples, an object tracked in %d\n",
+              hours, speedUp, static_cast<double>(wall.elapsed()) / 60000.0, autoTrackOn, samples, objectSamples);
   std::printf("resident_kb after warm-up: %ld  at end: %ld  largest: %ld  growth: %ld\n", warmKb, lastKb,
               largestKb, lastKb - warmKb);
   std::printf("open files: %d -> %d  threads: %d -> %d  timers: %d -> %d\n", fdsBefore,

@@ -71,6 +71,11 @@ GridResult readBiffSheet(const QString& path, const SheetSelector& selector, con
       }
     }
   }
+  if (sheetCount == 0) {
+    // FreeXL drops a sheet whose declared size it refuses to hold.
+    return GridResult::failure(
+        QStringLiteral("it holds no readable worksheet (damaged, or declaring a sheet too large to be read)"));
+  }
   if (chosen < 0 || chosen >= int(sheetCount) || freexl_select_active_worksheet(raw, quint16(chosen)) != FREEXL_OK) {
     return GridResult::failure(
         QStringLiteral("the workbook has no %1 (it has %2 worksheets)").arg(selector.describe()).arg(sheetCount));

@@ -319,7 +319,7 @@ class SheetParser {
       if (token != QXmlStreamReader::StartElement) continue;
       if (xml.name() == u"v") {
         value = xml.readElementText();
-        hasValue = true;
+        hasValue = !value.trimmed().isEmpty();  // <v></v>: no cached value
       } else if (xml.name() == u"f") {
         formula = xml.readElementText();
         hasFormula = !formula.isEmpty();

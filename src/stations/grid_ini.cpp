@@ -649,9 +649,9 @@ GridResult GridIniLoad(GridModel& grid, const QString& fileName, const GridIniLi
     bytes.append(chunk, n);
   }
   GridTable table;
-  if (GridResult r = parseGridIni(bytes, table, limits); !r) return r;
-  grid.setTable(std::move(table));
-  return GridResult::success();
+  GridResult r = parseGridIni(bytes, table, limits);
+  if (r) grid.setTable(std::move(table));
+  return r;
 }
 
 GridResult GridIniSave(const GridModel& grid, const QString& fileName) {

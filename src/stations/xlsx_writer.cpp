@@ -70,7 +70,9 @@ class Writer {
       }
     }
     switch (c.type) {
-      case CellType::Text: return worksheet_write_string(m_ws, r, k, workbookText(c.text).constData(), f);
+      case CellType::Text:
+        if (c.text.isEmpty()) return f ? worksheet_write_blank(m_ws, r, k, f) : LXW_NO_ERROR;
+        return worksheet_write_string(m_ws, r, k, workbookText(c.text).constData(), f);
       case CellType::Number:
         if (c.valueType == kValueBoolean) return worksheet_write_boolean(m_ws, r, k, c.number != 0, f);
         return worksheet_write_number(m_ws, r, k, c.number, f);
@@ -89,6 +91,15 @@ class Writer {
   lxw_worksheet* m_ws;
   QList<QPair<WorkbookCellStyle, lxw_format*>> m_formats;
 };
+
+// Whether the cell at `key` comes out as a cell of the workbook: a value, a
+// formula or a format of its own (empty texts and null values do not).
+bool writesACell(const WorkbookSheet& sheet, quint64 key) {
+  if (!sheet.styles.value(key).isDefault()) return true;
+  const GridCell c = sheet.cells.value(key);
+  if (!c.formula.isEmpty()) return true;
+  return c.type == CellType::Number || c.type == CellType::Error || (c.type == CellType::Text && !c.text.isEmpty());
+}
 
 GridResult lxwFailure(lxw_error e, const QString& what) {
   return GridResult::failure(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(lxw_strerror(e))));
@@ -134,8 +145,7 @@ GridResult writeXlsxBytes(const WorkbookSheet& sheet, QByteArray& bytes) {
       worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(col), writer.format(it.value()));
     }
   }
-  if (result && sheet.cols > 0 && sheet.rows > 0 &&
-      !sheet.cells.contains(GridTable::cellKey(sheet.cols - 1, sheet.rows - 1))) {
+  if (result && sheet.cols > 0 && sheet.rows > 0 && !writesACell(sheet, GridTable::cellKey(sheet.cols - 1, sheet.rows - 1))) {
     // An unlocked blank changes nothing (the sheet is not protected) but counts in the used range.
     lxw_format* corner = workbook_add_format(wb);
     format_set_unlocked(corner);

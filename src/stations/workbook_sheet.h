@@ -59,8 +59,8 @@ struct WorkbookSheet {
 
 struct WorkbookLimits {
   qint64 maxFileBytes = 64ll * 1024 * 1024;   // the workbook file
-  qint64 maxPartBytes = 128ll * 1024 * 1024;  // one unpacked part of an .xlsx
-  qint64 maxUnpackedBytes = 256ll * 1024 * 1024;  // all unpacked parts together
+  qint64 maxPartBytes = 64ll * 1024 * 1024;       // one unpacked part of an .xlsx
+  qint64 maxUnpackedBytes = 128ll * 1024 * 1024;  // all unpacked parts together
   int maxZipEntries = 10000;
   int maxRows = 1048576;      // the spreadsheet programs' own limits
   int maxCols = 16384;

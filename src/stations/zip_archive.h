@@ -1,9 +1,10 @@
 #pragma once
 // ZipArchive: reads the parts of a zip container (an .xlsx workbook) with
 // minizip, within bounds. The entry count, each part's unpacked size and the
-// unpacked total are limited, and the limits are checked against the bytes
-// actually inflated, not the sizes the archive declares, so a zip bomb stops
-// at the limit.
+// unpacked total are limited. A part declaring more than the limit is refused
+// before it is unpacked; minizip never inflates more than a part declares, and
+// a part whose data runs past its declared size fails its checksum; the
+// limits are checked once more against the bytes actually inflated.
 
 #include <QByteArray>
 #include <QHash>
@@ -15,8 +16,8 @@ class ZipArchive {
  public:
   struct Limits {
     int maxEntries = 10000;
-    qint64 maxPartBytes = 128ll * 1024 * 1024;
-    qint64 maxTotalBytes = 256ll * 1024 * 1024;
+    qint64 maxPartBytes = 64ll * 1024 * 1024;
+    qint64 maxTotalBytes = 128ll * 1024 * 1024;
   };
 
   explicit ZipArchive(Limits limits);

@@ -141,6 +141,7 @@ TEST(WorkbookRead, DamagedAndHostileWorkbooksAreRefusedWithTheReason) {
   };
   const Case cases[] = {
       {"bomb.xlsx", small, "unpacks to more than 1048576 bytes"},
+      {"lying-size.xlsx", {}, "is damaged"},
       {"billion-rows.xlsx", {}, "row 1000000000 is outside the sheet"},
       {"broken.xlsx", {}, "is not well-formed XML"},
       {"bad-string.xlsx", {}, "names shared string 99999, which does not exist"},

@@ -91,6 +91,20 @@ def hostile(folder):
     # 8 MB of blanks inside the sheet: some 8 KB packed.
     replace_part(base, os.path.join(folder, "bomb.xlsx"), sheet,
                  xml.replace(b"<sheetData>", b"<sheetData>" + b" " * (8 << 20)))
+    # The same, with the sheet part declaring only 1000 bytes unpacked.
+    with open(os.path.join(folder, "bomb.xlsx"), "rb") as f:
+        bomb = bytearray(f.read())
+    name = sheet.encode()
+    central = bomb.find(b"PK\x01\x02")
+    while central >= 0:
+        name_len = struct.unpack_from("<H", bomb, central + 28)[0]
+        if bomb[central + 46:central + 46 + name_len] == name:
+            struct.pack_into("<I", bomb, central + 24, 1000)
+            local = struct.unpack_from("<I", bomb, central + 42)[0]
+            struct.pack_into("<I", bomb, local + 22, 1000)
+        central = bomb.find(b"PK\x01\x02", central + 4)
+    with open(os.path.join(folder, "lying-size.xlsx"), "wb") as f:
+        f.write(bomb)
     replace_part(base, os.path.join(folder, "billion-rows.xlsx"), sheet,
                  xml.replace(b"</sheetData>",
                              b'<row r="1000000000"><c r="A1000000000"><v>1</v></c></row></sheetData>'))

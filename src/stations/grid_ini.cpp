@@ -473,11 +473,22 @@ GridResult parseGridIni(const QByteArray& bytes, GridTable& out, const GridIniLi
     }
   }
   if (const RawSection* s = byName.value(QStringLiteral("value"))) {
+    // A cell line of an old grid that does not read is most likely its older cell layout: say so.
+    const auto unreadable = [&](GridResult r) {
+      if (!legacy || r.error == QLatin1String(kGridIndexOutOfRange)) return r;
+      return GridResult::failure(QStringLiteral("%1 (the file was written by grid version %2.%3.%4.%5, whose cell "
+                                                "layout this program reads only from version 2.3 on)")
+                                     .arg(r.error)
+                                     .arg(t.fileVersion[0])
+                                     .arg(t.fileVersion[1])
+                                     .arg(t.fileVersion[2])
+                                     .arg(t.fileVersion[3]));
+    };
     for (const GridKeyValue& kv : s->lines) {
       int col = 0, row = 0;
-      if (GridResult r = cellAddress(s->name, kv, t, col, row); !r) return r;
+      if (GridResult r = cellAddress(s->name, kv, t, col, row); !r) return unreadable(r);
       GridCell cell;
-      if (GridResult r = parseValue(kv, t.exportTag, legacy, cell, warnings); !r) return r;
+      if (GridResult r = parseValue(kv, t.exportTag, legacy, cell, warnings); !r) return unreadable(r);
       t.cells.insert(GridTable::cellKey(col, row), cell);
     }
   }

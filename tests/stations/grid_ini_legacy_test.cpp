@@ -68,4 +68,9 @@ TEST(GridIniLegacy, AnOldNumberThatDoesNotConvertBecomesAQuestionMarkWithAWarnin
   EXPECT_EQ(t.cell(4, 1).number, 3.5);
   // The same value in a current file is an error, as before.
   EXPECT_FALSE(parseGridIni(file("v3.4.4.9", "AbsoluteColCount=13\r\n", "2 1=005 1#5\r\n"), t).ok());
+  // A cell line an old grid wrote in a layout that does not read: refused, saying why.
+  const GridResult old = parseGridIni(file("v2.1.0.3", "ColCount=13\r\n", "2,1=5;1.5\r\n"), t);
+  ASSERT_FALSE(old.ok());
+  EXPECT_TRUE(old.error.contains(QStringLiteral("unreadable cell address"))) << old.error.toStdString();
+  EXPECT_TRUE(old.error.contains(QStringLiteral("written by grid version 2.1.0.3"))) << old.error.toStdString();
 }

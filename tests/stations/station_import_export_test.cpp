@@ -187,3 +187,23 @@ TEST_F(ImportExport, SaveXlsReplacesTheWorkbookOrReportsTheFailure) {
   ASSERT_EQ(boxes.errors().size(), 1);
   EXPECT_TRUE(boxes.errors()[0].startsWith(QStringLiteral("ORBISDB.xls has not been saved: "))) << boxes.errors()[0].toStdString();
 }
+
+// The operator's round: save the table, add a station in a spreadsheet program
+// (openpyxl here), import the workbook again.
+TEST_F(ImportExport, AStationAddedInASpreadsheetComesBackWithTheRest) {
+  ASSERT_TRUE(run(&StationImportExport::SaveXLSClick));
+  QString error;
+  skyfollow::test::runWorkbookScript({QStringLiteral("--add-station"), dir.filePath("ORBISDB.xls"), QStringLiteral("462")},
+                                     &error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  grid.setTable(stationTableTemplate(10));
+  boxes.clear();
+  ASSERT_TRUE(run(&StationImportExport::ImportXLSClick));
+  EXPECT_EQ(boxes.texts(Kind::Information), (QStringList{kReading, QString::fromLatin1(kMsgXlsRead)}));
+  EXPECT_EQ(grid.rowTotal(), 660);
+  EXPECT_EQ(grid.fixedRows(), 1);
+  EXPECT_EQ(grid.shownText(0, 460), QStringLiteral("My station"));
+  EXPECT_EQ(grid.shownText(0, 461), QStringLiteral("Dwingeloo"));
+  EXPECT_EQ(grid.shownText(5, 461), QStringLiteral("52"));
+  EXPECT_EQ(grid.shownText(12, 461), QStringLiteral("E"));
+}

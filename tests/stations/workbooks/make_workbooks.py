@@ -5,6 +5,9 @@ openpyxl for Office Open XML (.xlsx), xlwt for the binary format (.xls).
     make_workbooks.py DIR      writes every workbook below into DIR
     make_workbooks.py --dump FILE
                                prints FILE's first sheet as JSON (read by openpyxl)
+    make_workbooks.py --add-station FILE ROW
+                               writes a station into sheet row ROW of FILE, as a user
+                               does in a spreadsheet program, and saves FILE again
 """
 import json
 import os
@@ -158,9 +161,22 @@ def dump(path):
     json.dump(out, sys.stdout, ensure_ascii=False, default=str)
 
 
+def add_station(path, row):
+    with open(path, "rb") as f:
+        wb = openpyxl.load_workbook(f)
+    ws = wb.worksheets[0]
+    for j, v in enumerate(["Dwingeloo", "PA3XYZ", 1, "JO32kt", 15, 52, 48, 44, "N", 6, 23, 46, "E"]):
+        ws.cell(row=row, column=j + 1, value=v)
+    with open(path, "wb") as f:
+        wb.save(f)
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--dump":
         dump(sys.argv[2])
+        return
+    if len(sys.argv) == 4 and sys.argv[1] == "--add-station":
+        add_station(sys.argv[2], int(sys.argv[3]))
         return
     folder = sys.argv[1]
     stations_xlsx(os.path.join(folder, "stations.xlsx"))

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <cstdio>
 
 #include "stations/grid_ini.h"
@@ -21,9 +20,9 @@ namespace {
 QTemporaryDir& books() {
   static QTemporaryDir dir;
   static const bool made = [] {
-    const int rc = QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                                     {QStringLiteral(SKYFOLLOW_SOURCE_DIR "/tests/stations/workbooks/make_workbooks.py"),
-                                      dir.path()});
+    const int rc = QProcess::execute(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(SKYFOLLOW_SOURCE_DIR "/tests/stations/workbooks/make_workbooks.py"), dir.path()});
     if (rc != 0) std::fprintf(stderr, "make_workbooks.py failed (%d): python3-openpyxl and python3-xlwt needed\n", rc);
     return rc == 0;
   }();

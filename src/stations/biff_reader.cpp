@@ -1,9 +1,8 @@
 #include "stations/biff_reader.h"
 
-#include <QFile>
-
 #include <freexl.h>
 
+#include <QFile>
 #include <cmath>
 #include <memory>
 
@@ -13,25 +12,34 @@ namespace {
 
 QString freexlReason(int code) {
   switch (code) {
-    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("the file cannot be opened");
-    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("it declares a sheet too large to be read");
+    case FREEXL_FILE_NOT_FOUND:
+      return QStringLiteral("the file cannot be opened");
+    case FREEXL_INSUFFICIENT_MEMORY:
+      return QStringLiteral("it declares a sheet too large to be read");
     case FREEXL_INVALID_CFBF_HEADER:
     case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_CFBF_INVALID_SECTOR_SIZE: return QStringLiteral("its container header is damaged");
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+      return QStringLiteral("its container header is damaged");
     case FREEXL_CFBF_READ_ERROR:
     case FREEXL_CFBF_SEEK_ERROR:
     case FREEXL_CFBF_EMPTY_FAT_CHAIN:
     case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
     case FREEXL_INVALID_MINI_STREAM:
-    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY: return QStringLiteral("the file is damaged or cut short");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("it holds no workbook (a password-protected file?)");
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+      return QStringLiteral("the file is damaged or cut short");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+      return QStringLiteral("it holds no workbook (a password-protected file?)");
     case FREEXL_BIFF_INVALID_BOF:
     case FREEXL_BIFF_INVALID_SST:
-    case FREEXL_BIFF_ILLEGAL_SST_INDEX: return QStringLiteral("its workbook records are damaged");
+    case FREEXL_BIFF_ILLEGAL_SST_INDEX:
+      return QStringLiteral("its workbook records are damaged");
     case FREEXL_UNSUPPORTED_CHARSET:
-    case FREEXL_INVALID_CHARACTER: return QStringLiteral("its texts are in an unreadable character set");
-    case FREEXL_CRAFTED_FILE: return QStringLiteral("it is severely damaged (crafted?)");
-    default: return QStringLiteral("the binary workbook is unreadable (FreeXL error %1)").arg(code);
+    case FREEXL_INVALID_CHARACTER:
+      return QStringLiteral("its texts are in an unreadable character set");
+    case FREEXL_CRAFTED_FILE:
+      return QStringLiteral("it is severely damaged (crafted?)");
+    default:
+      return QStringLiteral("the binary workbook is unreadable (FreeXL error %1)").arg(code);
   }
 }
 
@@ -86,9 +94,8 @@ GridResult readBiffSheet(const QString& path, const SheetSelector& selector, con
     return GridResult::failure(QStringLiteral("the worksheet's dimensions are unreadable"));
   }
   if (rows > unsigned(lim.maxRows) || cols > lim.maxCols || qint64(rows) * cols > 16 * lim.maxCells) {
-    return GridResult::failure(QStringLiteral("the worksheet declares %1 rows and %2 columns, beyond what can be read")
-                                   .arg(rows)
-                                   .arg(cols));
+    return GridResult::failure(
+        QStringLiteral("the worksheet declares %1 rows and %2 columns, beyond what can be read").arg(rows).arg(cols));
   }
 
   WorkbookSheet sheet;
@@ -100,8 +107,12 @@ GridResult readBiffSheet(const QString& path, const SheetSelector& selector, con
       }
       GridCell cell;
       switch (v.type) {
-        case FREEXL_CELL_INT: cell = GridCell::makeNumber(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: cell = GridCell::makeNumber(v.value.double_value); break;
+        case FREEXL_CELL_INT:
+          cell = GridCell::makeNumber(v.value.int_value);
+          break;
+        case FREEXL_CELL_DOUBLE:
+          cell = GridCell::makeNumber(v.value.double_value);
+          break;
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT: {
           QString text = QString::fromUtf8(v.value.text_value);
@@ -116,7 +127,8 @@ GridResult readBiffSheet(const QString& path, const SheetSelector& selector, con
           // FreeXL gives dates as ISO text; the grid keeps them as texts too.
           cell = GridCell::makeText(QString::fromUtf8(v.value.text_value));
           break;
-        default: continue;
+        default:
+          continue;
       }
       if (sheet.cells.size() >= lim.maxCells) {
         return GridResult::failure(QStringLiteral("more than %1 cells hold a value").arg(lim.maxCells));

@@ -32,11 +32,16 @@ GridResult readWorkbookSheet(const QString& path, const SheetSelector& selector,
   file.close();
   GridResult r = GridResult::success();
   switch (detectWorkbookFormat(head)) {
-    case WorkbookFormat::Biff: r = readBiffSheet(path, selector, limits, sheet); break;
-    case WorkbookFormat::OfficeOpenXml: r = readXlsxSheet(path, selector, limits, sheet); break;
+    case WorkbookFormat::Biff:
+      r = readBiffSheet(path, selector, limits, sheet);
+      break;
+    case WorkbookFormat::OfficeOpenXml:
+      r = readXlsxSheet(path, selector, limits, sheet);
+      break;
     case WorkbookFormat::Unknown:
-      return failure(head.isEmpty() ? QStringLiteral("the file is empty")
-                                    : QStringLiteral("it is not a workbook (neither Excel 97-2003 nor Office Open XML)"));
+      return failure(head.isEmpty()
+                         ? QStringLiteral("the file is empty")
+                         : QStringLiteral("it is not a workbook (neither Excel 97-2003 nor Office Open XML)"));
   }
   if (!r) return failure(r.error);
   qCDebug(lcWorkbook) << path << "read:" << sheet.cols << "columns," << sheet.rows << "rows," << sheet.cells.size()
@@ -74,7 +79,8 @@ GridResult saveWorkbookTable(const GridTable& table, const QString& fileName) {
 GridResult GridXlsSave(const GridModel& grid, const QString& fileName, int formatCode) {
   if (formatCode != 0) {
     return GridResult::failure(
-        QStringLiteral("Workbook format %1 is not offered: workbooks are written as Office Open XML (0).").arg(formatCode));
+        QStringLiteral("Workbook format %1 is not offered: workbooks are written as Office Open XML (0).")
+            .arg(formatCode));
   }
   return saveWorkbookTable(grid.table(), fileName);
 }

@@ -72,17 +72,20 @@ void StationImportExport::ImportXLSClick() {
     auto sheet = std::make_shared<WorkbookSheet>();
     const GridResult r = readWorkbookSheet(path, SheetSelector::byIndex(1), *sheet);
     // Back on the owner's thread: the table changes there, whole, or not at all.
-    QMetaObject::invokeMethod(this, [this, r, sheet, name] {
-      m_busy = false;
-      if (!r) {
-        m_boxes.error(QStringLiteral("%1 has not been read: %2\nThe table is unchanged.").arg(name, r.error));
-        emit finished(false);
-        return;
-      }
-      m_grid.setTable(sheetToTable(*sheet, m_grid.table()));
-      m_boxes.information(QString::fromLatin1(kMsgXlsRead));
-      emit finished(true);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, r, sheet, name] {
+          m_busy = false;
+          if (!r) {
+            m_boxes.error(QStringLiteral("%1 has not been read: %2\nThe table is unchanged.").arg(name, r.error));
+            emit finished(false);
+            return;
+          }
+          m_grid.setTable(sheetToTable(*sheet, m_grid.table()));
+          m_boxes.information(QString::fromLatin1(kMsgXlsRead));
+          emit finished(true);
+        },
+        Qt::QueuedConnection);
   });
 }
 
@@ -93,17 +96,20 @@ void StationImportExport::SaveXLSClick() {
   m_busy = true;
   m_pool.start([this, path, name, table = m_grid.table()] {
     const GridResult r = saveWorkbookTable(table, path);
-    QMetaObject::invokeMethod(this, [this, r, name] {
-      m_busy = false;
-      if (!r) {
-        m_boxes.error(
-            QStringLiteral("%1 has not been saved: %2\nA previous %1, if any, is unchanged.").arg(name, r.error));
-        emit finished(false);
-        return;
-      }
-      m_boxes.information(QString::fromLatin1(kMsgXlsSaved));
-      emit finished(true);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, r, name] {
+          m_busy = false;
+          if (!r) {
+            m_boxes.error(
+                QStringLiteral("%1 has not been saved: %2\nA previous %1, if any, is unchanged.").arg(name, r.error));
+            emit finished(false);
+            return;
+          }
+          m_boxes.information(QString::fromLatin1(kMsgXlsSaved));
+          emit finished(true);
+        },
+        Qt::QueuedConnection);
   });
 }
 

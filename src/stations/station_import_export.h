@@ -17,7 +17,6 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
-
 #include <functional>
 
 namespace skyfollow {

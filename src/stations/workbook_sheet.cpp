@@ -25,9 +25,12 @@ constexpr double kDigitPx = 7.0;
 
 QString SheetSelector::describe() const {
   switch (kind) {
-    case Kind::Active: return QStringLiteral("the active worksheet");
-    case Kind::Name: return QStringLiteral("the worksheet \"%1\"").arg(name);
-    case Kind::Index: return QStringLiteral("worksheet %1").arg(index);
+    case Kind::Active:
+      return QStringLiteral("the active worksheet");
+    case Kind::Name:
+      return QStringLiteral("the worksheet \"%1\"").arg(name);
+    case Kind::Index:
+      return QStringLiteral("worksheet %1").arg(index);
   }
   return {};
 }

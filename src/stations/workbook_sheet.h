@@ -12,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QMap>
 #include <QString>
-
 #include <optional>
 
 #include "stations/grid_table.h"
@@ -28,11 +27,11 @@ inline constexpr quint16 kValueBoolean = 0x00B;
 enum FontStyleBit : int { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };
 
 struct WorkbookCellStyle {
-  QString fontName;                  // empty: the workbook's default font
-  double fontSize = 0;               // points; 0: default size
-  int fontStyle = 0;                 // FontStyleBit flags
+  QString fontName;     // empty: the workbook's default font
+  double fontSize = 0;  // points; 0: default size
+  int fontStyle = 0;    // FontStyleBit flags
   std::optional<GridColor> fontColor;
-  std::optional<GridColor> fill;     // solid background
+  std::optional<GridColor> fill;  // solid background
   bool isDefault() const { return fontName.isEmpty() && fontSize == 0 && fontStyle == 0 && !fontColor && !fill; }
   bool operator==(const WorkbookCellStyle&) const = default;
 };
@@ -58,13 +57,13 @@ struct WorkbookSheet {
 };
 
 struct WorkbookLimits {
-  qint64 maxFileBytes = 64ll * 1024 * 1024;   // the workbook file
+  qint64 maxFileBytes = 64ll * 1024 * 1024;       // the workbook file
   qint64 maxPartBytes = 64ll * 1024 * 1024;       // one unpacked part of an .xlsx
   qint64 maxUnpackedBytes = 128ll * 1024 * 1024;  // all unpacked parts together
   int maxZipEntries = 10000;
-  int maxRows = 1048576;      // the spreadsheet programs' own limits
+  int maxRows = 1048576;  // the spreadsheet programs' own limits
   int maxCols = 16384;
-  qint64 maxCells = 2000000;  // cells with a value (a station list has some 30,000)
+  qint64 maxCells = 2000000;    // cells with a value (a station list has some 30,000)
   qint64 maxStrings = 2000000;  // shared strings
 };
 

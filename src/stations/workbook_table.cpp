@@ -55,7 +55,8 @@ GridTable sheetToTable(const WorkbookSheet& sheet, const GridTable& base) {
   t.rowCount = sheet.rows;
   t.fixedCols = std::clamp(sheet.frozenCols, 0, t.colCount);
   t.fixedRows = std::clamp(sheet.frozenRows, 0, t.rowCount);
-  t.otherProperties.removeIf([](const GridKeyValue& kv) { return kv.key.compare(u"Format", Qt::CaseInsensitive) == 0; });
+  t.otherProperties.removeIf(
+      [](const GridKeyValue& kv) { return kv.key.compare(u"Format", Qt::CaseInsensitive) == 0; });
   setProperty(t.otherProperties, QStringLiteral("CellMargins.Left"), QStringLiteral("2"));
   setProperty(t.otherProperties, QStringLiteral("CellMargins.Top"), QStringLiteral("0"));
   setProperty(t.otherProperties, QStringLiteral("CellMargins.Right"), QStringLiteral("2"));
@@ -113,9 +114,12 @@ WorkbookSheet tableToSheet(const GridTable& t) {
       quint64 key = 0;
       if (!name.startsWith(u"cell.font.") || !parseAddress(kv.key, key)) continue;
       WorkbookCellStyle& style = sheet.styles[key];
-      if (name == kFontName.toLower()) style.fontName = kv.value;
-      else if (name == kFontSize.toLower()) style.fontSize = std::max(0.0, kv.value.toDouble());
-      else if (name == kFontStyle.toLower()) style.fontStyle = kv.value.toInt() & 15;
+      if (name == kFontName.toLower())
+        style.fontName = kv.value;
+      else if (name == kFontSize.toLower())
+        style.fontSize = std::max(0.0, kv.value.toDouble());
+      else if (name == kFontStyle.toLower())
+        style.fontStyle = kv.value.toInt() & 15;
       else if (name == kFontColor.toLower()) {
         const qint64 c = kv.value.trimmed().toLongLong(&ok);
         if (ok && !isGridSystemColor(GridColor(c))) style.fontColor = GridColor(c);

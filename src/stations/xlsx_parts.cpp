@@ -18,9 +18,8 @@ struct FontSpec {
 }  // namespace
 
 GridResult xmlFailure(const QString& part, const QXmlStreamReader& xml) {
-  return GridResult::failure(QStringLiteral("%1 is not well-formed XML: %2 (line %3)")
-                                 .arg(part, xml.errorString())
-                                 .arg(xml.lineNumber()));
+  return GridResult::failure(
+      QStringLiteral("%1 is not well-formed XML: %2 (line %3)").arg(part, xml.errorString()).arg(xml.lineNumber()));
 }
 
 // Text of an OOXML string: "_xHHHH_" stands for the character HHHH, LF for a line break.
@@ -94,11 +93,15 @@ QString readRunText(QXmlStreamReader& xml, QStringView container) {
   while (!xml.atEnd()) {
     const auto token = xml.readNext();
     if (token == QXmlStreamReader::StartElement) {
-      if (xml.name() == u"rPh") ++phonetic;
-      else if (xml.name() == u"t" && phonetic == 0) text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+      if (xml.name() == u"rPh")
+        ++phonetic;
+      else if (xml.name() == u"t" && phonetic == 0)
+        text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
     } else if (token == QXmlStreamReader::EndElement) {
-      if (xml.name() == u"rPh") --phonetic;
-      else if (xml.name() == container) break;
+      if (xml.name() == u"rPh")
+        --phonetic;
+      else if (xml.name() == container)
+        break;
     }
   }
   return text;
@@ -133,19 +136,30 @@ GridResult readStyles(const QByteArray& bytes, const QString& part, QList<Workbo
     if (token != QXmlStreamReader::StartElement) continue;
     const QStringView n = xml.name();
     const auto a = xml.attributes();
-    if (n == u"fonts") in = In::Fonts;
-    else if (n == u"fills") in = In::Fills;
-    else if (n == u"cellXfs") in = In::CellXfs;
-    else if (in == In::Fonts && n == u"font") fonts.append(FontSpec{});
+    if (n == u"fonts")
+      in = In::Fonts;
+    else if (n == u"fills")
+      in = In::Fills;
+    else if (n == u"cellXfs")
+      in = In::CellXfs;
+    else if (in == In::Fonts && n == u"font")
+      fonts.append(FontSpec{});
     else if (in == In::Fonts && !fonts.isEmpty()) {
       FontSpec& f = fonts.last();
-      if (n == u"name") f.name = a.value(QLatin1String("val")).toString();
-      else if (n == u"sz") f.size = a.value(QLatin1String("val")).toDouble();
-      else if (n == u"b" && attrTrue(a, "val", true)) f.style |= kFontBold;
-      else if (n == u"i" && attrTrue(a, "val", true)) f.style |= kFontItalic;
-      else if (n == u"strike" && attrTrue(a, "val", true)) f.style |= kFontStrikeOut;
-      else if (n == u"u" && a.value(QLatin1String("val")) != u"none") f.style |= kFontUnderline;
-      else if (n == u"color" && a.hasAttribute(QLatin1String("rgb"))) f.color = parseRgb(a.value(QLatin1String("rgb")));
+      if (n == u"name")
+        f.name = a.value(QLatin1String("val")).toString();
+      else if (n == u"sz")
+        f.size = a.value(QLatin1String("val")).toDouble();
+      else if (n == u"b" && attrTrue(a, "val", true))
+        f.style |= kFontBold;
+      else if (n == u"i" && attrTrue(a, "val", true))
+        f.style |= kFontItalic;
+      else if (n == u"strike" && attrTrue(a, "val", true))
+        f.style |= kFontStrikeOut;
+      else if (n == u"u" && a.value(QLatin1String("val")) != u"none")
+        f.style |= kFontUnderline;
+      else if (n == u"color" && a.hasAttribute(QLatin1String("rgb")))
+        f.color = parseRgb(a.value(QLatin1String("rgb")));
     } else if (in == In::Fills && n == u"fill") {
       fills.append(std::nullopt);
     } else if (in == In::Fills && n == u"patternFill" && !fills.isEmpty()) {

@@ -45,7 +45,8 @@ GridResult readRels(ZipArchive& zip, const QString& part, QHash<QString, Relatio
       const QString target = a.value(QLatin1String("Target")).toString();
       // External targets (hyperlinks) are no parts of the package.
       if (a.value(QLatin1String("TargetMode")) == u"External") continue;
-      rels.insert(a.value(QLatin1String("Id")).toString(), Relationship{a.value(QLatin1String("Type")).toString(), resolveTarget(part, target)});
+      rels.insert(a.value(QLatin1String("Id")).toString(),
+                  Relationship{a.value(QLatin1String("Type")).toString(), resolveTarget(part, target)});
     }
   }
   if (xml.hasError()) return xmlFailure(name, xml);
@@ -100,7 +101,8 @@ GridResult readXlsxSheet(const QString& path, const SheetSelector& selector, con
   QString workbookPart = findRel(rootRels, kRelOfficeDocument);
   if (workbookPart.isEmpty()) workbookPart = QStringLiteral("xl/workbook.xml");
   if (!zip.contains(workbookPart)) {
-    return GridResult::failure(QStringLiteral("it is a zip file but holds no workbook (%1 is missing)").arg(workbookPart));
+    return GridResult::failure(
+        QStringLiteral("it is a zip file but holds no workbook (%1 is missing)").arg(workbookPart));
   }
   QByteArray bytes;
   if (!zip.read(workbookPart, bytes)) return GridResult::failure(zip.error());
@@ -112,8 +114,12 @@ GridResult readXlsxSheet(const QString& path, const SheetSelector& selector, con
 
   int chosen = -1;
   switch (selector.kind) {
-    case SheetSelector::Kind::Active: chosen = activeTab; break;
-    case SheetSelector::Kind::Index: chosen = selector.index - 1; break;
+    case SheetSelector::Kind::Active:
+      chosen = activeTab;
+      break;
+    case SheetSelector::Kind::Index:
+      chosen = selector.index - 1;
+      break;
     case SheetSelector::Kind::Name:
       for (int i = 0; i < sheets.size(); ++i) {
         if (sheets[i].name.compare(selector.name, Qt::CaseInsensitive) == 0) chosen = i;
@@ -121,9 +127,8 @@ GridResult readXlsxSheet(const QString& path, const SheetSelector& selector, con
       break;
   }
   if (chosen < 0 || chosen >= sheets.size()) {
-    return GridResult::failure(QStringLiteral("the workbook has no %1 (it has %2 worksheets)")
-                                   .arg(selector.describe())
-                                   .arg(sheets.size()));
+    return GridResult::failure(
+        QStringLiteral("the workbook has no %1 (it has %2 worksheets)").arg(selector.describe()).arg(sheets.size()));
   }
   const QString sheetPart = rels.value(sheets[chosen].relId).target;
   if (sheetPart.isEmpty() || !zip.contains(sheetPart)) {

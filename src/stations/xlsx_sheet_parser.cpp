@@ -46,14 +46,18 @@ GridResult XlsxSheetParser::parse(const QByteArray& bytes) {
   return GridResult::success();
 }
 
-GridResult XlsxSheetParser::bad(const QString& why) const { return GridResult::failure(QStringLiteral("%1: %2").arg(m_part, why)); }
+GridResult XlsxSheetParser::bad(const QString& why) const {
+  return GridResult::failure(QStringLiteral("%1: %2").arg(m_part, why));
+}
 
 GridResult XlsxSheetParser::startRow(const QXmlStreamAttributes& a) {
   if (a.hasAttribute(QLatin1String("r"))) {
     bool ok = false;
     const qint64 r = a.value(QLatin1String("r")).toLongLong(&ok);
     if (!ok || r < 1 || r > m_lim.maxRows) {
-      return bad(QStringLiteral("row %1 is outside the sheet (1 to %2)").arg(a.value(QLatin1String("r")).left(20)).arg(m_lim.maxRows));
+      return bad(QStringLiteral("row %1 is outside the sheet (1 to %2)")
+                     .arg(a.value(QLatin1String("r")).left(20))
+                     .arg(m_lim.maxRows));
     }
     m_row = int(r - 1);
   } else {
@@ -62,7 +66,8 @@ GridResult XlsxSheetParser::startRow(const QXmlStreamAttributes& a) {
   }
   m_col = -1;
   if (a.hasAttribute(QLatin1String("ht"))) {
-    if (const int px = rowPointsToPixels(a.value(QLatin1String("ht")).toDouble()); px > 0) m_sheet.rowHeightsPx.insert(m_row, px);
+    if (const int px = rowPointsToPixels(a.value(QLatin1String("ht")).toDouble()); px > 0)
+      m_sheet.rowHeightsPx.insert(m_row, px);
   }
   return GridResult::success();
 }
@@ -124,7 +129,8 @@ GridResult XlsxSheetParser::readCell(QXmlStreamReader& xml, const QXmlStreamAttr
       bool ok = false;
       const double v = value.trimmed().toDouble(&ok);
       if (!ok || !std::isfinite(v)) {
-        return bad(QStringLiteral("cell %1 holds \"%2\", which is not a number").arg(a.value(QLatin1String("r")).left(20), value.left(20)));
+        return bad(QStringLiteral("cell %1 holds \"%2\", which is not a number")
+                       .arg(a.value(QLatin1String("r")).left(20), value.left(20)));
       }
       cell = GridCell::makeNumber(v);
     }
@@ -145,7 +151,8 @@ GridResult XlsxSheetParser::readCell(QXmlStreamReader& xml, const QXmlStreamAttr
     m_sheet.cells.insert(GridTable::cellKey(col, row), cell);
   }
   if (!style.isDefault()) {
-    if (m_sheet.styles.size() >= m_lim.maxCells) return bad(QStringLiteral("more than %1 styled cells").arg(m_lim.maxCells));
+    if (m_sheet.styles.size() >= m_lim.maxCells)
+      return bad(QStringLiteral("more than %1 styled cells").arg(m_lim.maxCells));
     m_sheet.styles.insert(GridTable::cellKey(col, row), style);
   }
   // A formatted cell counts in the used range even when it is empty, as in the spreadsheet programs.

@@ -1,10 +1,9 @@
 #include "stations/xlsx_writer.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <xlsxwriter.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace skyfollow {
@@ -56,7 +55,8 @@ class Writer {
     if (!c.formula.isEmpty()) {
       const QByteArray formula = workbookText(c.formula);
       switch (c.type) {
-        case CellType::Number: return worksheet_write_formula_num(m_ws, r, k, formula.constData(), f, c.number);
+        case CellType::Number:
+          return worksheet_write_formula_num(m_ws, r, k, formula.constData(), f, c.number);
         case CellType::Error: {
           const QByteArray e = workbookErrorText(c.errorCode).toUtf8();
           return worksheet_write_formula_str(m_ws, r, k, formula.constData(), f, e.constData());
@@ -81,7 +81,8 @@ class Writer {
         return worksheet_write_formula_str(m_ws, r, k, ("=" + e).constData(), f, e.constData());
       }
       case CellType::Null:
-      case CellType::Empty: return f ? worksheet_write_blank(m_ws, r, k, f) : LXW_NO_ERROR;
+      case CellType::Empty:
+        return f ? worksheet_write_blank(m_ws, r, k, f) : LXW_NO_ERROR;
     }
     return LXW_NO_ERROR;
   }
@@ -145,7 +146,8 @@ GridResult writeXlsxBytes(const WorkbookSheet& sheet, QByteArray& bytes) {
       worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(col), writer.format(it.value()));
     }
   }
-  if (result && sheet.cols > 0 && sheet.rows > 0 && !writesACell(sheet, GridTable::cellKey(sheet.cols - 1, sheet.rows - 1))) {
+  if (result && sheet.cols > 0 && sheet.rows > 0 &&
+      !writesACell(sheet, GridTable::cellKey(sheet.cols - 1, sheet.rows - 1))) {
     // An unlocked blank changes nothing (the sheet is not protected) but counts in the used range.
     lxw_format* corner = workbook_add_format(wb);
     format_set_unlocked(corner);
@@ -168,7 +170,8 @@ GridResult writeXlsxBytes(const WorkbookSheet& sheet, QByteArray& bytes) {
   if (closed) return lxwFailure(closed, QStringLiteral("the workbook cannot be written"));
 
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return GridResult::failure(QStringLiteral("the workbook written cannot be read back"));
+  if (!file.open(QIODevice::ReadOnly))
+    return GridResult::failure(QStringLiteral("the workbook written cannot be read back"));
   bytes = file.readAll();
   return GridResult::success();
 }

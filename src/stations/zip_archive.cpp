@@ -1,8 +1,8 @@
 #include "stations/zip_archive.h"
 
-#include <QFile>
-
 #include <minizip/unzip.h>
+
+#include <QFile>
 
 namespace skyfollow {
 
@@ -25,7 +25,9 @@ bool ZipArchive::open(const QString& path) {
   unz_global_info64 info{};
   if (unzGetGlobalInfo64(zip, &info) != UNZ_OK) return fail(QStringLiteral("the zip directory is unreadable"));
   if (info.number_entry > quint64(m_limits.maxEntries)) {
-    return fail(QStringLiteral("the zip container holds %1 parts, more than %2").arg(info.number_entry).arg(m_limits.maxEntries));
+    return fail(QStringLiteral("the zip container holds %1 parts, more than %2")
+                    .arg(info.number_entry)
+                    .arg(m_limits.maxEntries));
   }
   int entries = 0;
   for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {

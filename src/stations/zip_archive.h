@@ -43,8 +43,8 @@ class ZipArchive {
   bool fail(const QString& why);
 
   Limits m_limits;
-  void* m_zip = nullptr;                  // unzFile
-  QHash<QString, EntryPos> m_entries;     // case-folded name -> position
+  void* m_zip = nullptr;               // unzFile
+  QHash<QString, EntryPos> m_entries;  // case-folded name -> position
   qint64 m_totalRead = 0;
   QString m_error;
 };

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
-
 #include <csignal>
 #include <random>
 

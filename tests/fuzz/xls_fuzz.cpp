@@ -1,11 +1,10 @@
 // libFuzzer target for the binary workbook (.xls) reader: any input must be
 // read or refused with a message, never crash, and a sheet that was read
 // stays within the limits it was read with.
-#include <QByteArray>
-#include <QFile>
-
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <cstdint>
 #include <cstdlib>
 

@@ -5,13 +5,12 @@
 // instead of failing the checksum). Any input must be read or refused with a
 // message, never crash; a sheet that was read must write a workbook that reads
 // back with the same cells.
-#include <QByteArray>
-#include <QFile>
-#include <QList>
-
 #include <minizip/zip.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

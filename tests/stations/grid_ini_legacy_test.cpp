@@ -23,20 +23,27 @@ TEST(GridIniLegacy, OldVersionsAreReadWithTheirKeysCodePageAndNumbers) {
     QString text;   // cell (0, 1)
     QString shown;  // cell (2, 1)
   };
-  const QByteArray cp1252Text = "0 1=008Cura\xE7" "ao \x80\r\n";  // "Curaçao €" in code page 1252
+  const QByteArray cp1252Text =
+      "0 1=008Cura\xE7"
+      "ao \x80\r\n";  // "Curaçao €" in code page 1252
   const Case cases[] = {
-      {"3.4.4.6: ANSI text, comma decimals", file("v3.4.4.6", "AbsoluteColCount=13\r\nAbsoluteRowCount=4\r\n",
-                                                  cp1252Text + "2 1=005 1,25000000000000E+0001\r\n"),
+      {"3.4.4.6: ANSI text, comma decimals",
+       file("v3.4.4.6", "AbsoluteColCount=13\r\nAbsoluteRowCount=4\r\n",
+            cp1252Text + "2 1=005 1,25000000000000E+0001\r\n"),
        13, 4, 1, 1, QString::fromUtf8("Curaçao €"), "12.5"},
-      {"3.0: RowCount and FixedRows", file("v3.0.1.2", "AbsoluteColCount=13\r\nRowCount=7\r\nFixedRows=2\r\n",
-                                           cp1252Text + "2 1=005 2.5E+0000\r\n"),
+      {"3.0: RowCount and FixedRows",
+       file("v3.0.1.2", "AbsoluteColCount=13\r\nRowCount=7\r\nFixedRows=2\r\n", cp1252Text + "2 1=005 2.5E+0000\r\n"),
        13, 7, 1, 2, QString::fromUtf8("Curaçao €"), "2.5"},
-      {"2.2: ColCount and FixedCols too", file("v2.2.0.5", "ColCount=4\r\nFixedCols=0\r\nRowCount=3\r\nFixedRows=0\r\n",
-                                               cp1252Text + "2 1=003 7,00000000000000E+0000\r\n"),
+      {"2.2: ColCount and FixedCols too",
+       file("v2.2.0.5", "ColCount=4\r\nFixedCols=0\r\nRowCount=3\r\nFixedRows=0\r\n",
+            cp1252Text + "2 1=003 7,00000000000000E+0000\r\n"),
        4, 3, 0, 0, QString::fromUtf8("Curaçao €"), "7"},
-      {"current version, a planner's code-page text", file("v3.4.4.9", "AbsoluteColCount=13\r\n", cp1252Text),
-       13, 5, 1, 1, QString::fromUtf8("Curaçao €"), ""},
-      {"current version, UTF-8 text", file("v3.4.4.9", "AbsoluteColCount=13\r\n", "0 1=008Cura\xC3\xA7" "ao \xE2\x82\xAC\r\n"),
+      {"current version, a planner's code-page text", file("v3.4.4.9", "AbsoluteColCount=13\r\n", cp1252Text), 13, 5, 1,
+       1, QString::fromUtf8("Curaçao €"), ""},
+      {"current version, UTF-8 text",
+       file("v3.4.4.9", "AbsoluteColCount=13\r\n",
+            "0 1=008Cura\xC3\xA7"
+            "ao \xE2\x82\xAC\r\n"),
        13, 5, 1, 1, QString::fromUtf8("Curaçao €"), ""},
   };
   for (const Case& c : cases) {
@@ -60,7 +67,8 @@ TEST(GridIniLegacy, OldVersionsAreReadWithTheirKeysCodePageAndNumbers) {
 
 TEST(GridIniLegacy, AnOldNumberThatDoesNotConvertBecomesAQuestionMarkWithAWarning) {
   GridTable t;
-  const GridResult r = parseGridIni(file("v3.4.4.2", "AbsoluteColCount=13\r\n", "2 1=005 1#5\r\n4 1=005 3,5E+0000\r\n"), t);
+  const GridResult r =
+      parseGridIni(file("v3.4.4.2", "AbsoluteColCount=13\r\n", "2 1=005 1#5\r\n4 1=005 3,5E+0000\r\n"), t);
   ASSERT_TRUE(r.ok()) << r.error.toStdString();
   ASSERT_EQ(r.warnings.size(), 1);
   EXPECT_EQ(r.warnings[0], QStringLiteral("Check your system locale: \"1#5\" in cell 2 1 is not a number."));

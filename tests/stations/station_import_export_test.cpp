@@ -1,19 +1,19 @@
 // The three import/export commands: their messages, what they do with the
 // table, failure never reported as success, and the workbook read off the
 // calling thread.
+#include "stations/station_import_export.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-
 #include <optional>
 
 #include "stations/grid_ini.h"
 #include "stations/grid_model.h"
 #include "stations/grid_xls.h"
-#include "stations/station_import_export.h"
 #include "stations/station_table.h"
 #include "support/fake_services.h"
 #include "support/temp_work_dir.h"
@@ -96,8 +96,9 @@ TEST_F(ImportExport, ImportIniReplacesTheTableOrSaysWhyNot) {
   // Present (name in other letter case): replaced and confirmed.
   boxes.clear();
   QFile::remove(dir.filePath("ORBISDB.ini"));
-  ASSERT_TRUE(dir.write("orbisdb.INI", "[Grid]\r\nAbout=v3.4.4.9\r\nAbsoluteColCount=13\r\nAbsoluteRowCount=3\r\n"
-                                       "[Value]\r\n0 2=008Planner row\r\n"));
+  ASSERT_TRUE(dir.write("orbisdb.INI",
+                        "[Grid]\r\nAbout=v3.4.4.9\r\nAbsoluteColCount=13\r\nAbsoluteRowCount=3\r\n"
+                        "[Value]\r\n0 2=008Planner row\r\n"));
   ASSERT_TRUE(run(&StationImportExport::ImportINIClick));
   EXPECT_EQ(boxes.calls, (std::vector<Call>{{Kind::Information, QString::fromLatin1(kMsgIniRead)}}));
   EXPECT_EQ(grid.rowTotal(), 3);
@@ -105,8 +106,10 @@ TEST_F(ImportExport, ImportIniReplacesTheTableOrSaysWhyNot) {
 }
 
 TEST_F(ImportExport, ImportIniShowsLocaleWarningsOfAnOldFile) {
-  ASSERT_TRUE(dir.write("ORBISDB.ini", "[Grid]\r\nAbout=v3.4.4.2\r\nAbsoluteColCount=13\r\nAbsoluteRowCount=3\r\n"
-                                       "[Value]\r\n2 1=005 1#5\r\n0 1=008Cura\xE7" "ao\r\n"));
+  ASSERT_TRUE(dir.write("ORBISDB.ini",
+                        "[Grid]\r\nAbout=v3.4.4.2\r\nAbsoluteColCount=13\r\nAbsoluteRowCount=3\r\n"
+                        "[Value]\r\n2 1=005 1#5\r\n0 1=008Cura\xE7"
+                        "ao\r\n"));
   ASSERT_TRUE(run(&StationImportExport::ImportINIClick));
   ASSERT_EQ(boxes.texts(Kind::Warning).size(), 1);
   EXPECT_TRUE(boxes.texts(Kind::Warning)[0].startsWith(QStringLiteral("Check your system locale:")));
@@ -121,14 +124,14 @@ TEST_F(ImportExport, ImportXlsReadsOffThisThreadAndReplacesTheTableWhole) {
   struct Case {
     const char* fixture;  // nullptr: no ORBISDB.xls
     bool replaced;
-    QString message;      // the box after "File is being read ..."
+    QString message;  // the box after "File is being read ..."
     Kind kind;
   };
   const Case cases[] = {
       {nullptr, false, "There is no ORBISDB.xls in", Kind::Information},
       {"broken.xlsx", false, "ORBISDB.xls has not been read: ", Kind::Error},
       {"truncated.xls", false, "damaged or cut short", Kind::Error},
-      {"stations.xls", true, QString::fromLatin1(kMsgXlsRead), Kind::Information},  // binary, under the .xls name
+      {"stations.xls", true, QString::fromLatin1(kMsgXlsRead), Kind::Information},   // binary, under the .xls name
       {"stations.xlsx", true, QString::fromLatin1(kMsgXlsRead), Kind::Information},  // .xlsx, under the .xls name
   };
   for (const Case& c : cases) {
@@ -185,7 +188,8 @@ TEST_F(ImportExport, SaveXlsReplacesTheWorkbookOrReportsTheFailure) {
   ASSERT_TRUE(run(&StationImportExport::SaveXLSClick));
   EXPECT_EQ(boxes.texts(Kind::Information), QStringList{});
   ASSERT_EQ(boxes.errors().size(), 1);
-  EXPECT_TRUE(boxes.errors()[0].startsWith(QStringLiteral("ORBISDB.xls has not been saved: "))) << boxes.errors()[0].toStdString();
+  EXPECT_TRUE(boxes.errors()[0].startsWith(QStringLiteral("ORBISDB.xls has not been saved: ")))
+      << boxes.errors()[0].toStdString();
 }
 
 // The operator's round: save the table, add a station in a spreadsheet program
@@ -193,8 +197,8 @@ TEST_F(ImportExport, SaveXlsReplacesTheWorkbookOrReportsTheFailure) {
 TEST_F(ImportExport, AStationAddedInASpreadsheetComesBackWithTheRest) {
   ASSERT_TRUE(run(&StationImportExport::SaveXLSClick));
   QString error;
-  skyfollow::test::runWorkbookScript({QStringLiteral("--add-station"), dir.filePath("ORBISDB.xls"), QStringLiteral("462")},
-                                     &error);
+  skyfollow::test::runWorkbookScript(
+      {QStringLiteral("--add-station"), dir.filePath("ORBISDB.xls"), QStringLiteral("462")}, &error);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   grid.setTable(stationTableTemplate(10));
   boxes.clear();

@@ -202,7 +202,8 @@ GridTable richTable() {
   t.otherSections.append({QStringLiteral("Col.Width"), {{QStringLiteral("0"), QStringLiteral("150")}}});
   t.otherSections.append({QStringLiteral("RowHeights"), {{QStringLiteral("460"), QStringLiteral("32")}}});
   t.otherSections.append({QStringLiteral("Cell.Font.Style"), {{QStringLiteral("0 460"), QStringLiteral("1")}}});
-  t.otherSections.append({QStringLiteral("Cell.Font.Color"), {{QStringLiteral("0 460"), QString::number(gridRgb(0, 0, 255))}}});
+  t.otherSections.append(
+      {QStringLiteral("Cell.Font.Color"), {{QStringLiteral("0 460"), QString::number(gridRgb(0, 0, 255))}}});
   return t;
 }
 
@@ -244,7 +245,8 @@ TEST(WorkbookSave, OwnReaderGivesBackTheTable) {
   GridModel source;
   ASSERT_TRUE(GridIniLoad(source, QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data/DADORIDOR.ini")).ok());
   GridTable rich = richTable();
-  for (auto it = source.table().cells.cbegin(); it != source.table().cells.cend(); ++it) rich.cells.insert(it.key(), *it);
+  for (auto it = source.table().cells.cbegin(); it != source.table().cells.cend(); ++it)
+    rich.cells.insert(it.key(), *it);
   source.setTable(rich);
   ASSERT_TRUE(GridXlsSave(source, path).ok());
 
@@ -295,7 +297,8 @@ TEST(WorkbookSave, AFailedSaveLeavesTheOldFileAndSaysWhy) {
   const Case cases[] = {
       {"text beyond a cell's 32,767 characters", tooLongText, path, "cell (column 0, row 1)"},
       {"more columns than a sheet holds", tooManyColumns, path, "at most 16384 columns"},
-      {"folder that does not exist", stationTableTemplate(10), dir.filePath("no/such/ORBISDB.xls"), "cannot be written"},
+      {"folder that does not exist", stationTableTemplate(10), dir.filePath("no/such/ORBISDB.xls"),
+       "cannot be written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

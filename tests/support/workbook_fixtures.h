@@ -16,7 +16,7 @@ namespace skyfollow::test {
 // Debian's interpreter, where python3-openpyxl and python3-xlwt are installed.
 inline QString debianPython() {
   return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                            : QStringLiteral("python3");
+                                                           : QStringLiteral("python3");
 }
 
 inline QString workbookScript() {

@@ -393,6 +393,14 @@ TEST_F(MainWindowTest, StationFilesButtonsAppearOnADoubleClickAndSaveTheTable) {
   EXPECT_FALSE(widget("Panel17")->isVisible());
   QTest::mouseDClick(widget("Panel88"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return widget("Panel17")->isVisible(); }));
+  ASSERT_TRUE(form.fire("Panel88", UiEvent::Click));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !widget("Panel17")->isVisible(); }));
+  // Through accessibility as well: the panel's double-click action.
+  QAccessibleInterface* panel88 = QAccessible::queryAccessibleInterface(widget("Panel88"));
+  ASSERT_NE(panel88, nullptr);
+  ASSERT_TRUE(panel88->actionInterface()->actionNames().contains(QStringLiteral("Double click")));
+  panel88->actionInterface()->doAction(QStringLiteral("Double click"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return widget("Panel17")->isVisible(); }));
   EXPECT_EQ(widget<QAbstractButton>("SaveXLS")->text(), QStringLiteral("Save.xls"));
   click("SaveXLS");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.calls.empty(); }, 20000));

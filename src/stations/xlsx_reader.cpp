@@ -78,7 +78,6 @@ GridResult readWorkbookPart(const QByteArray& bytes, const QString& part, QList<
 }
 
 const QString kRelOfficeDocument = QStringLiteral("/officeDocument");
-const QString kRelWorksheet = QStringLiteral("/worksheet");
 const QString kRelSharedStrings = QStringLiteral("/sharedStrings");
 const QString kRelStyles = QStringLiteral("/styles");
 

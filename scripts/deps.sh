@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev libswe-dev swe-basic-data libgeographiclib-dev
   hamradio-files
+  libfreexl-dev libminizip-dev libxlsxwriter-dev python3-openpyxl python3-xlwt
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
 )

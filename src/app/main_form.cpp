@@ -15,7 +15,8 @@ MainForm::MainForm(Services services)
       objects(ObjectsFormPeers{state, display, services.clock, services.timers,
                                [this] { controller.TrackingDecision(); },
                                [this] { homeSetup.SaveHomeSetup(); }}),
-      shell(*this) {
+      shell(*this),
+      stationFiles(*this, stationTable) {
   helpViewer.attach(helpManager);
 }
 

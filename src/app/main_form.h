@@ -18,7 +18,9 @@
 #include "rotator/port_setup.h"
 #include "rotator/serial_port.h"
 #include "rotator/tracking_controller.h"
+#include "stations/grid_model.h"
 #include "stations/home_setup.h"
+#include "stations/station_files_panel.h"
 
 namespace skyfollow {
 
@@ -52,6 +54,10 @@ class MainForm : public FormCore {
   HomeSetup homeSetup;
   ObjectsForm objects;  // the tracking-objects window's logic
   AppShell shell;
+  // The station database table (the station window shows it) and the main
+  // window's import and export buttons that replace or save it.
+  GridModel stationTable;
+  StationFilesPanel stationFiles;
 
   void runTrackingDecision() override;
   bool rotatorLinkOpen() const override;

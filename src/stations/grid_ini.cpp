@@ -135,16 +135,37 @@ struct RawSection {
   }
 };
 
-// A line is UTF-8; a line that is not valid UTF-8 (an ANSI font name or hint
-// from another program) is taken as Latin-1 so that nothing is lost.
-QString decodeLine(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString s = utf8(bytes);
-  if (utf8.hasError()) s = QString::fromLatin1(bytes);
+// Characters 0x80-0x9F of the Windows ANSI code page 1252; the rest is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromAnsi(QByteArrayView bytes) {
+  QString s(bytes.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const uchar b = uchar(bytes[i]);
+    s[i] = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+  }
   return s;
 }
 
-GridResult splitSections(const QByteArray& bytes, const GridIniLimits& limits, QList<RawSection>& sections) {
+// How the lines of a file are decoded. Files from grid versions before 3.4.4.7
+// are ANSI throughout; later ones are UTF-8, but their ANSI lines (font name,
+// hint) or a planner that wrote its texts in the code page may still hold
+// bytes that are not UTF-8: such a line is taken in the ANSI code page.
+enum class LineCode { Utf8OrAnsi, Ansi };
+
+QString decodeLine(QByteArrayView bytes, LineCode code) {
+  if (code == LineCode::Ansi) return fromAnsi(bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString s = utf8(bytes);
+  if (utf8.hasError()) s = fromAnsi(bytes);
+  return s;
+}
+
+GridResult splitSections(const QByteArray& bytes, const GridIniLimits& limits, LineCode code,
+                         QList<RawSection>& sections) {
   if (bytes.contains('\0')) {
     return GridResult::failure(QStringLiteral("The file holds binary data and is not a grid file."));
   }
@@ -166,7 +187,7 @@ GridResult splitSections(const QByteArray& bytes, const GridIniLimits& limits, Q
     }
     if (raw.isEmpty() || raw.front() == ';') continue;
     if (raw.front() == '[' && raw.back() == ']' && raw.size() >= 2) {
-      const QString name = decodeLine(raw.sliced(1, raw.size() - 2));
+      const QString name = decodeLine(raw.sliced(1, raw.size() - 2), code);
       const QString folded = name.toLower();
       if (sectionIndex.contains(folded)) {
         current = -1;  // a repeated section: its lines have no effect
@@ -180,12 +201,12 @@ GridResult splitSections(const QByteArray& bytes, const GridIniLimits& limits, Q
     if (current < 0) continue;
     const qsizetype eq = raw.indexOf('=');
     if (eq < 0) continue;
-    const QString key = decodeLine(raw.first(eq));
+    const QString key = decodeLine(raw.first(eq), code);
     RawSection& section = sections[current];
     const QString folded = key.toLower();
     if (section.keyIndex.contains(folded)) continue;  // the first occurrence counts
     section.keyIndex.insert(folded, int(section.lines.size()));
-    section.lines.append(GridKeyValue{key, decodeLine(raw.sliced(eq + 1))});
+    section.lines.append(GridKeyValue{key, decodeLine(raw.sliced(eq + 1), code)});
   }
   return GridResult::success();
 }
@@ -271,7 +292,8 @@ bool isIntegerType(quint16 code) {
   return code == 0x002 || code == 0x003 || (code >= 0x010 && code <= 0x015);
 }
 
-GridResult parseValue(const GridKeyValue& line, const QString& exportTag, GridCell& cell) {
+GridResult parseValue(const GridKeyValue& line, const QString& exportTag, bool legacy, GridCell& cell,
+                      QStringList& warnings) {
   const auto bad = [&](const QString& why) {
     return GridResult::failure(QStringLiteral("[Value] %1=%2: %3").arg(line.key.left(40), line.value.left(40), why));
   };
@@ -302,6 +324,16 @@ GridResult parseValue(const GridKeyValue& line, const QString& exportTag, GridCe
     default: break;
   }
   double number = body.toDouble(&ok);
+  if (!ok && legacy) {
+    // Older grids wrote numbers with the decimal separator of the writer's locale.
+    number = QString(body).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+      warnings.append(QStringLiteral("Check your system locale: \"%1\" in cell %2 is not a number.")
+                          .arg(body.trimmed().left(40), line.key.left(40)));
+      cell = GridCell::makeText(QStringLiteral("?"));
+      return GridResult::success();
+    }
+  }
   if (!ok || !std::isfinite(number)) return bad(QStringLiteral("\"%1\" is not a valid number.").arg(body.left(40)));
   number = representable(number);
   if (isIntegerType(code)) number = std::nearbyint(number);
@@ -327,9 +359,49 @@ QString gridIniNumber(double value) {
   return QString::fromLatin1(out);
 }
 
+namespace {
+
+// The key a count is kept under: grids before version 2.3 wrote ColCount and
+// FixedCols, before 3.1 RowCount and FixedRows; later ones the Absolute* keys.
+// The key of the file's own era is taken first, the other when it is missing.
+const char* countKey(const RawSection* grid, const QList<int>& version, const QList<int>& renamedIn,
+                     const char* oldKey, const char* newKey) {
+  const bool old = version < renamedIn;
+  const char* first = old ? oldKey : newKey;
+  const char* second = old ? newKey : oldKey;
+  return grid->value(QLatin1String(first)) || !grid->value(QLatin1String(second)) ? first : second;
+}
+
+bool isOldCountKey(const QString& key) {
+  for (const char* k : {"ColCount", "RowCount", "FixedCols", "FixedRows"}) {
+    if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+// The About line and the version it gives, from a first look at the file.
+bool isLegacyFile(const QList<RawSection>& sections) {
+  for (const RawSection& s : sections) {
+    if (s.name.compare(u"grid", Qt::CaseInsensitive) != 0) continue;
+    QList<int> version;
+    const QString* about = s.value(QStringLiteral("About"));
+    return about && parseVersion(*about, version) && version < QList<int>{3, 4, 4, 7};
+  }
+  return false;
+}
+
+}  // namespace
+
 GridResult parseGridIni(const QByteArray& bytes, GridTable& out, const GridIniLimits& limits) {
   QList<RawSection> sections;
-  if (GridResult r = splitSections(bytes, limits, sections); !r) return r;
+  if (GridResult r = splitSections(bytes, limits, LineCode::Utf8OrAnsi, sections); !r) return r;
+  // Files from grids before 3.4.4.7 are ANSI throughout: read them again so.
+  const bool legacy = isLegacyFile(sections);
+  if (legacy) {
+    sections.clear();
+    if (GridResult r = splitSections(bytes, limits, LineCode::Ansi, sections); !r) return r;
+  }
+  QStringList warnings;
 
   QHash<QString, const RawSection*> byName;
   for (const RawSection& s : sections) byName.insert(s.name.toLower(), &s);
@@ -343,19 +415,20 @@ GridResult parseGridIni(const QByteArray& bytes, GridTable& out, const GridIniLi
   if (!parseVersion(*about, t.fileVersion)) {
     return GridResult::failure(QStringLiteral("The grid version \"%1\" ([Grid] About) is unreadable.").arg(about->left(40)));
   }
-  if (t.fileVersion < QList<int>{3, 4, 4, 7}) {
-    return GridResult::failure(QStringLiteral("The file was written by grid version %1.%2.%3.%4; files from grid "
-                                              "versions before 3.4.4.7 cannot be read.")
-                                   .arg(t.fileVersion[0])
-                                   .arg(t.fileVersion[1])
-                                   .arg(t.fileVersion[2])
-                                   .arg(t.fileVersion[3]));
+  const QList<int>& v = t.fileVersion;
+  const QList<int> v23{2, 3, 0, 0}, v31{3, 1, 0, 0};
+  if (GridResult r = readCount(grid, countKey(grid, v, v23, "ColCount", "AbsoluteColCount"), 5, limits.maxCols, t.colCount); !r) {
+    return r;
   }
-
-  if (GridResult r = readCount(grid, "AbsoluteColCount", 5, limits.maxCols, t.colCount); !r) return r;
-  if (GridResult r = readCount(grid, "AbsoluteRowCount", 5, limits.maxRows, t.rowCount); !r) return r;
-  if (GridResult r = readCount(grid, "AbsoluteFixedCols", 1, t.colCount, t.fixedCols); !r) return r;
-  if (GridResult r = readCount(grid, "AbsoluteFixedRows", 1, t.rowCount, t.fixedRows); !r) return r;
+  if (GridResult r = readCount(grid, countKey(grid, v, v31, "RowCount", "AbsoluteRowCount"), 5, limits.maxRows, t.rowCount); !r) {
+    return r;
+  }
+  if (GridResult r = readCount(grid, countKey(grid, v, v23, "FixedCols", "AbsoluteFixedCols"), 1, t.colCount, t.fixedCols); !r) {
+    return r;
+  }
+  if (GridResult r = readCount(grid, countKey(grid, v, v31, "FixedRows", "AbsoluteFixedRows"), 1, t.rowCount, t.fixedRows); !r) {
+    return r;
+  }
   if (const QString* tag = grid->value(QStringLiteral("ExportTag")); tag && !tag->isEmpty()) {
     if (!usableExportTag(*tag)) {
       return GridResult::failure(QStringLiteral("[Grid] ExportTag must not hold a line break."));
@@ -371,6 +444,7 @@ GridResult parseGridIni(const QByteArray& bytes, GridTable& out, const GridIniLi
   for (const GridKeyValue& kv : grid->lines) {
     const GridKeySpec* spec = findGridKey(kv.key);
     if (spec && spec->interpreted) continue;
+    if (isOldCountKey(kv.key)) continue;  // written back under the Absolute* names
     t.otherProperties.append(GridKeyValue{spec ? QString::fromLatin1(spec->key) : kv.key, kv.value});
   }
 
@@ -399,11 +473,22 @@ GridResult parseGridIni(const QByteArray& bytes, GridTable& out, const GridIniLi
     }
   }
   if (const RawSection* s = byName.value(QStringLiteral("value"))) {
+    // A cell line of an old grid that does not read is most likely its older cell layout: say so.
+    const auto unreadable = [&](GridResult r) {
+      if (!legacy || r.error == QLatin1String(kGridIndexOutOfRange)) return r;
+      return GridResult::failure(QStringLiteral("%1 (the file was written by grid version %2.%3.%4.%5, whose cell "
+                                                "layout this program reads only from version 2.3 on)")
+                                     .arg(r.error)
+                                     .arg(t.fileVersion[0])
+                                     .arg(t.fileVersion[1])
+                                     .arg(t.fileVersion[2])
+                                     .arg(t.fileVersion[3]));
+    };
     for (const GridKeyValue& kv : s->lines) {
       int col = 0, row = 0;
-      if (GridResult r = cellAddress(s->name, kv, t, col, row); !r) return r;
+      if (GridResult r = cellAddress(s->name, kv, t, col, row); !r) return unreadable(r);
       GridCell cell;
-      if (GridResult r = parseValue(kv, t.exportTag, cell); !r) return r;
+      if (GridResult r = parseValue(kv, t.exportTag, legacy, cell, warnings); !r) return unreadable(r);
       t.cells.insert(GridTable::cellKey(col, row), cell);
     }
   }
@@ -417,7 +502,9 @@ GridResult parseGridIni(const QByteArray& bytes, GridTable& out, const GridIniLi
     }
   }
   out = std::move(t);
-  return GridResult::success();
+  GridResult result = GridResult::success();
+  result.warnings = warnings;
+  return result;
 }
 
 QByteArray serializeGridIni(const GridTable& t) {
@@ -573,9 +660,9 @@ GridResult GridIniLoad(GridModel& grid, const QString& fileName, const GridIniLi
     bytes.append(chunk, n);
   }
   GridTable table;
-  if (GridResult r = parseGridIni(bytes, table, limits); !r) return r;
-  grid.setTable(std::move(table));
-  return GridResult::success();
+  GridResult r = parseGridIni(bytes, table, limits);
+  if (r) grid.setTable(std::move(table));
+  return r;
 }
 
 GridResult GridIniSave(const GridModel& grid, const QString& fileName) {

@@ -20,8 +20,12 @@
 // On reading, lines before the first section, empty lines and lines starting
 // with ";" are ignored; section names and keys compare without regard to case;
 // the first occurrence of a key in a section counts and a repeated section is
-// ignored. Files from grid versions before 3.4.4.7 (ANSI text, locale-dependent
-// numbers) are refused.
+// ignored. Files from grid versions before 3.4.4.7 are ANSI text (code page
+// 1252) with numbers in the writer's locale ("," or "." as decimal point); a
+// number that still does not convert becomes the text "?" and a warning
+// beginning "Check your system locale:". Such files name their counts
+// ColCount and FixedCols (before 2.3) and RowCount and FixedRows (before 3.1).
+// A later file's line that is not UTF-8 is read in the ANSI code page.
 //
 // Loading is all or nothing: the new table is built aside and replaces the
 // grid's table only when the whole file has been read. A file beyond the
@@ -31,6 +35,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "stations/grid_table.h"
 
@@ -41,10 +46,11 @@ class GridModel;
 // Outcome of a grid file operation: ok, or the error text to show in an error box.
 struct [[nodiscard]] GridResult {
   QString error;
+  QStringList warnings;  // on success: values taken as best they could be ("Check your system locale: ...")
   bool ok() const { return error.isEmpty(); }
   explicit operator bool() const { return ok(); }
   static GridResult success() { return {}; }
-  static GridResult failure(const QString& message) { return {message}; }
+  static GridResult failure(const QString& message) { return {message, {}}; }
 };
 
 // Bounds that keep a damaged or hostile file from exhausting memory. A real

@@ -277,6 +277,22 @@ std::vector<ComponentDesign> buildDesign() {
        .stateColors = true});
   add({.name = "Panel38", .x = 459, .y = 703, .w = 160, .h = 44, .fontPt = 11, .bold = true,
        .look = L::Switch, .caption = "Park", .hint = "Park Antennae", .stateColors = true});
+
+  // Station files: Panel88 shows (double click) and hides (click) the import
+  // and export buttons on Panel17, below the Auto Track switch.
+  add({.name = "Panel88", .x = 105, .y = 758, .w = 160, .h = 26, .fontPt = 9, .bold = true,
+       .look = L::Pill, .caption = "Station files",
+       .hint = "Double click to show Import.xls, Import.ini and Save.xls; click to hide them"});
+  add({.name = "Panel17", .x = 430, .y = 752, .w = 246, .h = 40, .look = L::Pad, .visible = false});
+  struct FileButton { const char* name; const char* caption; const char* hint; int x; };
+  const FileButton files[] = {
+      {"ImportXLS", "Import.xls", "Replace the station table with the first sheet of ORBISDB.xls", 4},
+      {"ImportINI", "Import.ini", "Replace the station table with ORBISDB.ini", 85},
+      {"SaveXLS", "Save.xls", "Write the station table to the workbook ORBISDB.xls", 166},
+  };
+  for (const FileButton& b : files)
+    add({.name = b.name, .kind = K::ColorButton, .parent = "Panel17", .x = b.x, .y = 5, .w = 76, .h = 30,
+         .fontPt = 9, .bold = true, .caption = b.caption, .hint = b.hint});
   return d;
 }
 

@@ -29,11 +29,16 @@ class PanelAccessible : public QAccessibleWidget {
     }
   }
 
-  QStringList actionNames() const override { return {pressAction()}; }
+  // Panels answer a click and some a double click (Panel88 shows the station
+  // file buttons, Panel11 hides the DX station), so both can be pressed.
+  static QString doubleClickAction() { return QStringLiteral("Double click"); }
+
+  QStringList actionNames() const override { return {pressAction(), doubleClickAction()}; }
 
   void doAction(const QString& action) override {
-    if (action != pressAction() || !widget()->isEnabled()) return;
-    QMetaObject::invokeMethod(widget(), "clicked");  // the panel's click signal
+    if (!widget()->isEnabled()) return;
+    if (action == pressAction()) QMetaObject::invokeMethod(widget(), "clicked");  // the panel's click signal
+    if (action == doubleClickAction()) QMetaObject::invokeMethod(widget(), "doubleClicked");
   }
 };
 

@@ -120,8 +120,6 @@ TEST(GridIniRead, ErrorsCarryClearTexts) {
       {"no About", "[Grid]\r\nAbsoluteColCount=13\r\n", "not a grid file"},
       {"no sections at all", "just text\r\n", "not a grid file"},
       {"unreadable version", gridFile({}, true, "version three"), "unreadable"},
-      {"version before 3.4.4.7", gridFile({}, true, "v3.4.4.6 old"), "before 3.4.4.7"},
-      {"version 2", gridFile({}, true, "v2.3.0.1"), "before 3.4.4.7"},
       {"number that is none", gridFile({v, "2 1=005abc"}), "is not a valid number"},
       {"number that is infinite", gridFile({v, "2 1=005 inf"}), "is not a valid number"},
       {"type code not hex", gridFile({v, "2 1=0G5 1.0E+0000"}), "unreadable value type"},

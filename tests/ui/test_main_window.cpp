@@ -3,8 +3,10 @@
 // mouse, spin, radio, edit, tab and key events to the logic.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
+#include "support/temp_work_dir.h"
 #include "ui/main_window.h"
 #include "ui/panel_widgets.h"
 #include "ui/qt_services.h"
@@ -383,6 +386,29 @@ TEST(QtTimersTest, RunTheirHandlersAtTheirIntervals) {
   const int stopped = ticks;
   QTest::qWait(60);
   EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(MainWindowTest, StationFilesButtonsAppearOnADoubleClickAndSaveTheTable) {
+  test::TempWorkDir dir;
+  EXPECT_FALSE(widget("Panel17")->isVisible());
+  QTest::mouseDClick(widget("Panel88"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return widget("Panel17")->isVisible(); }));
+  ASSERT_TRUE(form.fire("Panel88", UiEvent::Click));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !widget("Panel17")->isVisible(); }));
+  // Through accessibility as well: the panel's double-click action.
+  QAccessibleInterface* panel88 = QAccessible::queryAccessibleInterface(widget("Panel88"));
+  ASSERT_NE(panel88, nullptr);
+  ASSERT_TRUE(panel88->actionInterface()->actionNames().contains(QStringLiteral("Double click")));
+  panel88->actionInterface()->doAction(QStringLiteral("Double click"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return widget("Panel17")->isVisible(); }));
+  EXPECT_EQ(widget<QAbstractButton>("SaveXLS")->text(), QStringLiteral("Save.xls"));
+  click("SaveXLS");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.calls.empty(); }, 20000));
+  EXPECT_EQ(boxes.texts(test::RecordingMessageBoxes::Kind::Information),
+            QStringList{QStringLiteral("The ORBISDB.xls file has been saved.")});
+  EXPECT_TRUE(QFile::exists(dir.filePath("ORBISDB.xls")));
+  ASSERT_TRUE(form.fire("Panel88", UiEvent::Click));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !widget("Panel17")->isVisible(); }));
 }
 
 }  // namespace

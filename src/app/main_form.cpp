@@ -15,8 +15,10 @@ MainForm::MainForm(Services services)
       objects(ObjectsFormPeers{state, display, services.clock, services.timers,
                                [this] { controller.TrackingDecision(); },
                                [this] { homeSetup.SaveHomeSetup(); }}),
+      stations(StationFormLinks{state, display, services.boxes, [this] { homeSetup.SaveHomeSetup(); }}),
       shell(*this) {
   helpViewer.attach(helpManager);
+  router.on(QStringLiteral("ColorButton6"), UiEvent::Click, [this] { stations.Open(); });
 }
 
 void MainForm::runTrackingDecision() { controller.TrackingDecision(); }

@@ -19,6 +19,7 @@
 #include "rotator/serial_port.h"
 #include "rotator/tracking_controller.h"
 #include "stations/home_setup.h"
+#include "stations/station_form.h"
 
 namespace skyfollow {
 
@@ -51,6 +52,7 @@ class MainForm : public FormCore {
   ManualControl manual;
   HomeSetup homeSetup;
   ObjectsForm objects;  // the tracking-objects window's logic
+  StationForm stations;  // the station database window's logic, opened by "Dx Data Base"
   AppShell shell;
 
   void runTrackingDecision() override;

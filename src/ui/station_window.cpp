@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "ui/panel_accessibility.h"
 #include "ui/grid_view.h"
 #include "ui/panel_widgets.h"
 
@@ -38,6 +39,7 @@ const ButtonDesign kButtons[] = {
 
 TForm2::TForm2(StationForm& form, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window), form_(form), mainWindow_(mainWindow) {
+  installPanelAccessibility();
   setObjectName(kForm2);
   setAccessibleName(QStringLiteral("Station database"));
   build();
@@ -99,7 +101,10 @@ void TForm2::build() {
     const QString name = QString::fromLatin1(d.name);
     b->setObjectName(name);
     b->setText(QString::fromLatin1(d.caption));
-    if (*d.hint) b->setToolTip(QString::fromLatin1(d.hint));
+    if (*d.hint) {
+      b->setToolTip(QString::fromLatin1(d.hint));
+      b->setAccessibleDescription(QString::fromLatin1(d.hint));
+    }
     b->setGeometry(d.x, d.y, d.w, 32);
     QFont f = b->font();
     f.setBold(true);

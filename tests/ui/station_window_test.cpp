@@ -133,6 +133,11 @@ TEST_F(StationWindowTest, TypingGoesIntoTheUserAreaOnly) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("My Shack"));
   EXPECT_EQ(table->tableInterface()->columnDescription(1), stationHeadings()[1]);
+  QAccessibleInterface* select = QAccessible::queryAccessibleInterface(part("DxSelect"));
+  EXPECT_EQ(select->text(QAccessible::Name), QStringLiteral("Dx selection"));
+  EXPECT_EQ(select->text(QAccessible::Description), QStringLiteral("Make selection as Dx Station"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(part("Panel20"))->text(QAccessible::Name),
+            QStringLiteral("DXCC Data Base fast find"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ui/grid_view.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -99,11 +101,14 @@ GridView::GridView(GridModel& model, QWidget* parent) : QTableView(parent), mode
 
 // Heading rows go into the column headings, heading columns into the frozen part.
 void GridView::applyTable() {
-  for (int r = 0; r < model_.rowTotal(); ++r) {
+  // A reset keeps hidden rows by number: only the heading rows change state.
+  const int rows = std::min(model_.rowTotal(), std::max(model_.fixedRows(), hiddenRows_));
+  for (int r = 0; r < rows; ++r) {
     const bool heading = r < model_.fixedRows();
     setRowHidden(r, heading);
     frozen_->setRowHidden(r, heading);
   }
+  hiddenRows_ = model_.fixedRows();
   for (int c = 0; c < model_.colCount(); ++c) frozen_->setColumnHidden(c, c >= model_.fixedCols());
   // Column widths of the file's [Col.Width] section where it has one.
   for (const GridSection& s : model_.table().otherSections) {

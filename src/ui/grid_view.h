@@ -46,6 +46,7 @@ class GridView : public QTableView {
   GridModel& model_;
   FrozenColumns* frozen_ = nullptr;  // the heading columns, over the left edge
   bool syncing_ = false;
+  int hiddenRows_ = 0;  // heading rows hidden by the last table
 };
 
 }  // namespace skyfollow

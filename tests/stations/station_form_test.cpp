@@ -252,10 +252,13 @@ TEST_F(StationFormTest, FastFind) {
       {"", 8},                     // the first empty location or call
       {"XYZ", -1},
   };
+  // The window's own Panel20 (the find panel) is not the main window's (the DX panel).
+  mainDisplay.setVisible(QStringLiteral("Panel20"), false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     form.fire(QStringLiteral("ColorButton1"), UiEvent::Click);
     EXPECT_TRUE(form.display.visible(QStringLiteral("Panel20")));
+    EXPECT_FALSE(mainDisplay.visible(QStringLiteral("Panel20")));
     EXPECT_FALSE(form.display.visible(QStringLiteral("ColorButton1")));
     select(kUserFirstRow);  // editing on, to see it go off with the find
     find(QString::fromLatin1(c.typed));

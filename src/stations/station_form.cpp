@@ -12,11 +12,13 @@
 #include "stations/grid_ini.h"
 #include "stations/station_table.h"
 
-Q_LOGGING_CATEGORY(lcStations, "skyfollow.stations")
-
 namespace skyfollow {
 
 namespace {
+
+// The station subsystem's category; local to this file so that other files
+// of the subsystem can declare their own handle of it.
+Q_LOGGING_CATEGORY(lcStations, "skyfollow.stations")
 
 const QString kForm2 = QStringLiteral("Form2");
 const QString kGrid = QStringLiteral("ProfGrid1");

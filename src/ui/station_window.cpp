@@ -103,6 +103,7 @@ void TForm2::build() {
     b->setText(QString::fromLatin1(d.caption));
     if (*d.hint) {
       b->setToolTip(QString::fromLatin1(d.hint));
+      b->setToolTipDuration(8000);
       b->setAccessibleDescription(QString::fromLatin1(d.hint));
     }
     b->setGeometry(d.x, d.y, d.w, 32);

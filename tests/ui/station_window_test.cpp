@@ -125,6 +125,18 @@ TEST_F(StationWindowTest, TypingGoesIntoTheUserAreaOnly) {
   EXPECT_TRUE(form.stations.hasUnsavedChanges());
   EXPECT_NE(stations.windowTitle(), QString::fromLatin1(kStationWindowCaption));
 
+  // Half typed when the operator clicks the main window: the text is kept
+  // through the activation's reload.
+  form.stations.grid.setCurrentCell(1, kUserFirstRow);
+  QTest::keyClicks(grid, QStringLiteral("P"));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A3XYZ"));
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.stations.grid.shownText(1, kUserFirstRow), QStringLiteral("PA3XYZ"));
+  EXPECT_EQ(form.stations.grid.shownText(0, kUserFirstRow), QStringLiteral("My Shack"));
+  EXPECT_EQ(form.stations.grid.currentRow(), 1);  // the reload did run
+
   // Screen readers read the grid as a table, headings included.
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
   ASSERT_NE(table, nullptr);

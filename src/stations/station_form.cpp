@@ -18,7 +18,7 @@ namespace {
 
 // The station subsystem's category; local to this file so that other files
 // of the subsystem can declare their own handle of it.
-Q_LOGGING_CATEGORY(lcStations, "skyfollow.stations")
+Q_LOGGING_CATEGORY(lcStations, "skyfollow.stations", QtInfoMsg)
 
 const QString kForm2 = QStringLiteral("Form2");
 const QString kGrid = QStringLiteral("ProfGrid1");

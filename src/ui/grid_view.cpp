@@ -68,7 +68,9 @@ GridView::GridView(GridModel& model, QWidget* parent) : QTableView(parent), mode
   frozen_->setModel(&model);
   frozen_->setItemDelegate(new CellColorDelegate(frozen_));
   frozen_->setSelectionModel(selectionModel());
-  frozen_->setFocusPolicy(Qt::NoFocus);
+  // The keyboard stays with the table: a click into the frozen part, or the
+  // end of an edit there, hands the focus to it.
+  frozen_->setFocusProxy(this);
   frozen_->verticalHeader()->hide();
   frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

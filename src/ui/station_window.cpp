@@ -28,10 +28,10 @@ struct ButtonDesign {
 
 // Below the grid (design pixels of a 527 x 770 window with a 500 x 650 grid).
 const ButtonDesign kButtons[] = {
-    {"DxSelect", "Dx selection", "Make selection as Dx Station", 12, 668, 116},
-    {"HomeStationSelect", "HOME selection", "Make selection as Home Station", 134, 668, 116},
-    {"NoDxSelection", "Delete Dx Selection", "Delete Dx selection (Nil)", 256, 668, 130},
-    {"SaveINI", "Save Data Base", "Save changes of User Data in the LUNAX Data Base.", 392, 668, 120},
+    {"DxSelect", "Dx selection", "Make selection as Dx Station", 12, 668, 108},
+    {"HomeStationSelect", "HOME selection", "Make selection as Home Station", 124, 668, 118},
+    {"NoDxSelection", "Delete Dx Selection", "Delete Dx selection (Nil)", 246, 668, 146},
+    {"SaveINI", "Save Data Base", "Save changes of User Data in the LUNAX Data Base.", 396, 668, 116},
     {"ColorButton1", "DXCC Find", "", 12, 708, 116},
 };
 

@@ -124,6 +124,10 @@ TEST_F(StationWindowTest, TypingGoesIntoTheUserAreaOnly) {
   EXPECT_EQ(typeInto(kUserFirstRow, 0, QStringLiteral("My Shack")), QStringLiteral("My Shack"));
   EXPECT_TRUE(form.stations.hasUnsavedChanges());
   EXPECT_NE(stations.windowTitle(), QString::fromLatin1(kStationWindowCaption));
+  // After the entry in the location column the keyboard goes on in the table.
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(form.stations.grid.currentCol(), 1);
 
   // Half typed when the operator clicks the main window: the text is kept
   // through the activation's reload.

@@ -270,7 +270,8 @@ int StationForm::FastFind() {
     // Not a location or prefix of the table: perhaps a whole call sign.
     if (const DxccEntity* e = lookup().resolve(FindQuery)) {
       for (int r = 1; r < grid.rowTotal(); ++r) {
-        if (grid.shownText(kColLocation, r).compare(e->name, Qt::CaseInsensitive) == 0) {
+        const GridCell& location = grid.cell(kColLocation, r);
+        if (location.type == CellType::Text && location.text.compare(e->name, Qt::CaseInsensitive) == 0) {
           row = r;
           FindCell = e->name;
           break;

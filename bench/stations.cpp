@@ -30,12 +30,12 @@ GridModel& shippedGrid() {
   return grid;
 }
 
-// The Part's scan: a query near the end of the list, and one that no row has
+// The scan of the window's find: a query near the end of the list, and one that no row has
 // (the whole table compared, segments included).
 void BM_FastFindScan(benchmark::State& state, const char* query) {
-  GridModel& grid = shippedGrid();
+  const FindColumns columns = findColumns(shippedGrid());
   const QString q = asciiUpper(QString::fromLatin1(query));
-  for (auto _ : state) benchmark::DoNotOptimize(fastFindRow(grid, q));
+  for (auto _ : state) benchmark::DoNotOptimize(fastFindRow(columns, q));
 }
 BENCHMARK_CAPTURE(BM_FastFindScan, new_zealand, "ZL")->Unit(benchmark::kMicrosecond)->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -61,6 +61,14 @@ void BM_FastFindCallSign(benchmark::State& state) {
     benchmark::DoNotOptimize(form.FastFind());
   }
 }
+// The first find after the table changed also takes the compared texts afresh.
+void BM_FastFindAfterReload(benchmark::State& state) {
+  GridModel& grid = shippedGrid();
+  const QString q = QStringLiteral("QQ9QQ");
+  for (auto _ : state) benchmark::DoNotOptimize(fastFindRow(findColumns(grid), q));
+}
+BENCHMARK(BM_FastFindAfterReload)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_FastFindCallSign)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_OpenStationWindow(benchmark::State& state) {

@@ -69,30 +69,35 @@ bool callCellMatches(QStringView cell, QStringView query, QString* matchedPart) 
   return false;
 }
 
-int fastFindRow(const GridModel& grid, const QString& query, int firstRow, QString* lastCompared) {
+FindColumns findColumns(const GridModel& grid) {
+  FindColumns out;
   const GridTable& table = grid.table();
-  const QString empty;
-  // Column 0 and 1 hold texts in every real table; a number or other cell is
-  // compared by the text it shows.
-  const auto cellText = [&](int col, int row, QString& scratch) -> const QString& {
-    const GridCell& c = table.cell(col, row);
-    if (c.type == CellType::Text) return c.text;
-    if (c.type == CellType::Empty) return empty;
-    scratch = gridShownText(c);
-    return scratch;
-  };
-  QString scratch;
-  for (int row = std::max(firstRow, 0); row < table.rowCount; ++row) {
-    const QString& location = cellText(kColLocation, row, scratch);
+  out.locations.reserve(table.rowCount);
+  out.calls.reserve(table.rowCount);
+  for (int row = 0; row < table.rowCount; ++row) {
+    out.locations.append(gridShownText(table.cell(kColLocation, row)));
+    out.calls.append(gridShownText(table.cell(kColCall, row)));
+  }
+  return out;
+}
+
+int fastFindRow(const FindColumns& columns, const QString& query, int firstRow, QString* lastCompared) {
+  const qsizetype rows = std::min(columns.locations.size(), columns.calls.size());
+  for (qsizetype row = std::max(firstRow, 0); row < rows; ++row) {
+    const QString& location = columns.locations[row];
     if (locationMatches(location, query)) {
       if (lastCompared) *lastCompared = location;
-      return row;
+      return int(row);
     }
-    const QString& call = cellText(kColCall, row, scratch);
-    if (callCellMatches(call, query, lastCompared)) return row;
+    const QString& call = columns.calls[row];
+    if (callCellMatches(call, query, lastCompared)) return int(row);
     if (lastCompared) *lastCompared = call;
   }
   return -1;
+}
+
+int fastFindRow(const GridModel& grid, const QString& query, int firstRow, QString* lastCompared) {
+  return fastFindRow(findColumns(grid), query, firstRow, lastCompared);
 }
 
 }  // namespace skyfollow

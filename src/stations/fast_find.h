@@ -17,10 +17,11 @@
 //        length  9: 1-4, 6-8          lengths 6 and 13 on: none
 //
 // "Upper-cased" touches only the ASCII letters a-z, on both sides.
-// The comparison allocates nothing, so a scan of the shipped table takes a
-// few microseconds.
+// The comparison allocates nothing, so a scan of the shipped table over
+// FindColumns takes a few microseconds.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace skyfollow {
@@ -38,9 +39,19 @@ bool callCellMatches(QStringView cell, QStringView query, QString* matchedPart =
 // Does the location `cell` match `query`, letter case aside?
 bool locationMatches(QStringView cell, QStringView query);
 
+// The two columns the find compares, as shown, by row (row 0 included).
+// The station window keeps them between finds and takes them afresh when
+// the table changes.
+struct FindColumns {
+  QStringList locations;
+  QStringList calls;
+};
+FindColumns findColumns(const GridModel& grid);
+
 // The first row (from `firstRow` on) whose location or call-sign cell
 // matches, or -1. `lastCompared`, when given, receives the cell text or part
 // that decided the result (the last one compared when nothing matched).
+int fastFindRow(const FindColumns& columns, const QString& query, int firstRow = 1, QString* lastCompared = nullptr);
 int fastFindRow(const GridModel& grid, const QString& query, int firstRow = 1, QString* lastCompared = nullptr);
 
 }  // namespace skyfollow

@@ -8,7 +8,6 @@
 #include "core/number_format.h"
 #include "core/user_error.h"
 #include "core/work_files.h"
-#include "stations/fast_find.h"
 #include "stations/grid_ini.h"
 #include "stations/station_table.h"
 
@@ -76,8 +75,11 @@ StationForm::StationForm(StationFormLinks links) : links_(std::move(links)) {
 
   QObject::connect(&grid, &GridModel::dataChanged, &grid,
                    [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                     if (roles.contains(Qt::DisplayRole)) setUnsaved(true);
+                     if (!roles.contains(Qt::DisplayRole)) return;
+                     setUnsaved(true);
+                     findColumnsStale_ = true;
                    });
+  QObject::connect(&grid, &QAbstractItemModel::modelReset, &grid, [this] { findColumnsStale_ = true; });
 
   EventRouter& r = router;
   r.on(kGrid, UiEvent::Click, [this] { ProfGrid1Click(); });
@@ -265,7 +267,11 @@ const CallsignLookup& StationForm::lookup() {
 }
 
 int StationForm::FastFind() {
-  int row = fastFindRow(grid, FindQuery, 1, &FindCell);
+  if (findColumnsStale_) {
+    findColumns_ = findColumns(grid);
+    findColumnsStale_ = false;
+  }
+  int row = fastFindRow(findColumns_, FindQuery, 1, &FindCell);
   if (row < 0 && !FindQuery.isEmpty()) {
     // Not a location or prefix of the table: perhaps a whole call sign.
     if (const DxccEntity* e = lookup().resolve(FindQuery)) {

@@ -34,6 +34,7 @@
 #include "core/services.h"
 #include "core/tracking_state.h"
 #include "stations/callsign_lookup.h"
+#include "stations/fast_find.h"
 #include "stations/grid_model.h"
 
 namespace skyfollow {
@@ -157,6 +158,8 @@ class StationForm {
   bool unsaved_ = false;
   CallsignLookup lookup_;
   bool lookupTried_ = false;
+  FindColumns findColumns_;  // the compared texts, taken afresh after a change of the table
+  bool findColumnsStale_ = true;
 };
 
 }  // namespace skyfollow

@@ -364,10 +364,15 @@ TEST_F(StationFormTest, UnsavedEditsSurviveTheReloadUntilSavedOrDeclined) {
   EXPECT_TRUE(form.SaveOnExit());
   EXPECT_TRUE(boxes.calls.empty());  // nothing to ask
 
-  // The user types a station; the next activation keeps it and the caption says so.
+  // The user types a station; the next activation keeps it and the caption
+  // says so. The find sees the new text at once.
+  form.FindQuery = QStringLiteral("MY SHACK");
+  EXPECT_EQ(form.FastFind(), -1);
   select(kUserFirstRow);
   ASSERT_TRUE(form.grid.setData(form.grid.index(kUserFirstRow, 0), QStringLiteral("My Shack")));
   EXPECT_TRUE(form.hasUnsavedChanges());
+  form.FindQuery = QStringLiteral("MY SHACK");
+  EXPECT_EQ(form.FastFind(), kUserFirstRow);
   EXPECT_NE(form.display.caption(QStringLiteral("Form2")), caption);
   form.ReloadTable();
   EXPECT_EQ(form.grid.shownText(0, kUserFirstRow), QStringLiteral("My Shack"));

@@ -109,6 +109,7 @@ void AppShell::StartUpInitialisation() {
 }
 
 void AppShell::FormClose() {
+  form_.stations.SaveOnExit();
   const Release release = releaseRotator();
   if (release == Release::Acknowledged)
     form_.svc.boxes.information(QString::fromLatin1(kLocalOperationText));
@@ -119,6 +120,7 @@ void AppShell::FormClose() {
 }
 
 AppShell::Release AppShell::ShutDown() {
+  form_.stations.SaveOnExit();
   const Release release = releaseRotator();
   requestQuit();
   return release;
@@ -165,6 +167,8 @@ void AppShell::FormActivate() {
   s.VersionInfo = ReadVersionInfo(QString());
   form_.display.setCaption(QStringLiteral("Form1"), windowCaption(s.VersionInfo.FileVersion));
   s.ExeFileAge = ExeFileAge(s.WorkDir);
+  // The station table read again, edits not yet saved kept.
+  form_.stations.ReloadTable();
 }
 
 void AppShell::TabSet1Click() {

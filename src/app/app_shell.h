@@ -16,7 +16,9 @@
 // FormActivate (every time the window becomes active) refreshes the working
 // folder, the program's version texts, the window caption ("Form1" in the
 // display model) and the program file's date; it also hides the open
-// tracking-objects window once the user has been in it. The tab bar TabSet1
+// tracking-objects window once the user has been in it, and reads the
+// station table again (unsaved edits kept). Closing and "Exit" first offer to
+// save station table edits that were not saved. The tab bar TabSet1
 // acts as a row of buttons: "Tracking" applies the band and hands tracking to
 // the objects window (shown, its 10 ms timer on, the cycle timer off), "Set Up" swaps the DX and
 // frequency panels for the set-up panel Panel32, "ComPort" runs the port

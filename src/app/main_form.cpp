@@ -15,9 +15,19 @@ MainForm::MainForm(Services services)
       objects(ObjectsFormPeers{state, display, services.clock, services.timers,
                                [this] { controller.TrackingDecision(); },
                                [this] { homeSetup.SaveHomeSetup(); }}),
+      stations(StationFormLinks{state, display, services.boxes, [this] { homeSetup.SaveHomeSetup(); }}),
       shell(*this),
+      stationTable(stations.grid),
       stationFiles(*this, stationTable) {
   helpViewer.attach(helpManager);
+  router.on(QStringLiteral("ColorButton6"), UiEvent::Click, [this] { stations.Open(); });
+  // An imported table is an unsaved change of the station window: the next
+  // activation keeps it, and exit asks whether to save it.
+  stationFiles.commands.onTableReplaced = [this] { stations.markUnsaved(); };
+  // The station window offers the same three commands.
+  stations.router.on(QStringLiteral("ImportXLS"), UiEvent::Click, [this] { stationFiles.commands.ImportXLSClick(); });
+  stations.router.on(QStringLiteral("ImportINI"), UiEvent::Click, [this] { stationFiles.commands.ImportINIClick(); });
+  stations.router.on(QStringLiteral("SaveXLS"), UiEvent::Click, [this] { stationFiles.commands.SaveXLSClick(); });
 }
 
 void MainForm::runTrackingDecision() { controller.TrackingDecision(); }

@@ -21,6 +21,7 @@
 #include "stations/grid_model.h"
 #include "stations/home_setup.h"
 #include "stations/station_files_panel.h"
+#include "stations/station_form.h"
 
 namespace skyfollow {
 
@@ -53,10 +54,11 @@ class MainForm : public FormCore {
   ManualControl manual;
   HomeSetup homeSetup;
   ObjectsForm objects;  // the tracking-objects window's logic
+  StationForm stations;  // the station database window's logic, opened by "Dx Data Base"
   AppShell shell;
-  // The station database table (the station window shows it) and the main
+  // The station database table (the station window's grid) and the main
   // window's import and export buttons that replace or save it.
-  GridModel stationTable;
+  GridModel& stationTable;
   StationFilesPanel stationFiles;
 
   void runTrackingDecision() override;

@@ -68,6 +68,24 @@ void GridModel::setEditing(bool on) {
   }
 }
 
+void GridModel::setFixedColumnsEditable(bool on) {
+  if (on == m_fixedColsEditable) return;
+  m_fixedColsEditable = on;
+  if (m_table.rowCount > 0 && m_table.fixedCols > 0) {
+    emit dataChanged(index(0, 0), index(m_table.rowCount - 1, std::min(m_table.fixedCols, m_table.colCount) - 1));
+  }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation == Qt::Horizontal) {
+    if (m_table.fixedRows > 0 && section >= 0 && section < m_table.colCount) return shownText(section, 0);
+  } else if (m_table.fixedCols > 0 && section >= 0 && section < m_table.rowCount) {
+    return shownText(0, section);
+  }
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
 void GridModel::setVisible(bool on) {
   if (on == m_table.visible) return;
   m_table.visible = on;
@@ -171,7 +189,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const bool fixed = index.column() < m_table.fixedCols || index.row() < m_table.fixedRows;
+  const bool fixed = (index.column() < m_table.fixedCols && !m_fixedColsEditable) || index.row() < m_table.fixedRows;
   if (editing() && !fixed) f |= Qt::ItemIsEditable;
   return f;
 }

@@ -60,6 +60,11 @@ class GridModel : public QAbstractTableModel {
   // Editing: the grid option bit 0x400.
   bool editing() const { return (m_table.options & kGridOptionEditing) != 0; }
   void setEditing(bool on);
+  // Whether cells of the heading columns (below the heading rows) can be
+  // edited while editing is on; off by default. The station table keeps its
+  // location names there and lets the user type them in the user area.
+  bool fixedColumnsEditable() const { return m_fixedColsEditable; }
+  void setFixedColumnsEditable(bool on);
   bool visible() const { return m_table.visible; }
   void setVisible(bool on);
 
@@ -84,6 +89,9 @@ class GridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The heading row's texts as column headings and the heading column's as
+  // row headings, for views and for screen readers.
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  signals:
   void currentCellChanged(int col, int row);
@@ -98,6 +106,7 @@ class GridModel : public QAbstractTableModel {
   GridTable m_table;
   int m_currentCol = 0;
   int m_currentRow = 0;
+  bool m_fixedColsEditable = false;
 };
 
 }  // namespace skyfollow

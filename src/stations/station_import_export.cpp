@@ -46,6 +46,7 @@ void StationImportExport::ImportINIClick() {
     emit finished(false);
     return;
   }
+  if (onTableReplaced) onTableReplaced();
   if (!r.warnings.isEmpty()) {
     constexpr int kShown = 10;
     QStringList shown = r.warnings.mid(0, kShown);
@@ -82,6 +83,7 @@ void StationImportExport::ImportXLSClick() {
             return;
           }
           m_grid.setTable(sheetToTable(*sheet, m_grid.table()));
+          if (onTableReplaced) onTableReplaced();
           m_boxes.information(QString::fromLatin1(kMsgXlsRead));
           emit finished(true);
         },

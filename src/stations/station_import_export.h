@@ -45,6 +45,10 @@ class StationImportExport : public QObject {
   void ImportXLSClick();
   void SaveXLSClick();
 
+  // Called on the GUI thread when an import has replaced the table, before
+  // the confirmation is shown.
+  std::function<void()> onTableReplaced;
+
   // A workbook is being read or written; further workbook commands are refused until it ends.
   bool busy() const { return m_busy; }
 

@@ -15,6 +15,7 @@
 #include "ui/objects_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
+#include "ui/station_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   skyfollow::connectTimers(timers, form);
 
   skyfollow::TForm1 Form1(form);
+  skyfollow::TForm2 Form2(form.stations, &Form1);  // hidden until "Dx Data Base"
   boxes.setParentWidget(&Form1);
   skyfollow::QtPortSetupDialog portSetup(&Form1);
   form.link.setPortSetupDialog(&portSetup);

@@ -11,6 +11,7 @@
 
 #include "app/main_form.h"
 #include "rotator/arrow_pictures.h"
+#include "ui/main_window_names.h"
 #include "ui/panel_accessibility.h"
 
 namespace skyfollow {
@@ -70,6 +71,7 @@ int windowsVirtualKey(int qtKey) {
 
 TForm1::TForm1(MainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   installPanelAccessibility();
+  setAccessibleName(QStringLiteral("SkyFollow"));
   setObjectName(QStringLiteral("Form1"));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);
@@ -207,6 +209,14 @@ void TForm1::createComponent(const ComponentDesign& d) {
     w->setToolTipDuration(kHintMs);
   }
   if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(QString::fromUtf8(d.caption));
+  // Read and pressed through the accessibility interface by its name, hint and caption.
+  w->setAccessibleName(accessibleNameOf(d));
+  if (*d.hint) w->setAccessibleDescription(QString::fromUtf8(d.hint));
+  // A panel with its own click action is a button; the large figures, where
+  // a click anywhere stops the motors, stay figures.
+  const bool figure = d.look == ComponentLook::Clock || d.look == ComponentLook::SourceDisplay ||
+                      d.look == ComponentLook::IndicatorDisplay || d.look == ComponentLook::Pad;
+  if (d.kind == ComponentKind::Panel) setPressable(w, !figure && form_.router.has(name, UiEvent::Click));
   if (!d.visible) w->hide();
   items_.insert(name, Item{w, &d, abs});
   order_.push_back(name);

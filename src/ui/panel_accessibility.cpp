@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QMetaObject>
 #include <QRadioButton>
+#include <QVariant>
 
 #include "ui/panel_widgets.h"
 
@@ -11,15 +12,26 @@ namespace skyfollow {
 
 namespace {
 
-class PanelAccessible : public QAccessibleWidget {
+constexpr char kPressable[] = "pressable";
+
+// A painted panel: a label showing a figure, or a button; its caption is
+// its text.
+class PanelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit PanelAccessible(DisplayPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
 
+  DisplayPanel* panel() const { return static_cast<DisplayPanel*>(widget()); }
+
+  QAccessible::Role role() const override {
+    return panel()->property(kPressable).toBool() ? QAccessible::Button : QAccessible::StaticText;
+  }
+
   QString text(QAccessible::Text t) const override {
-    const auto* p = static_cast<const DisplayPanel*>(widget());
+    const DisplayPanel* p = panel();
     switch (t) {
       case QAccessible::Name:
-        return p->accessibleName().isEmpty() ? p->caption() : p->accessibleName();
+        if (!p->accessibleName().isEmpty()) return p->accessibleName();
+        return p->title().isEmpty() ? p->caption() : p->title();
       case QAccessible::Description:
         return p->accessibleDescription().isEmpty() ? p->toolTip() : p->accessibleDescription();
       case QAccessible::Value:
@@ -27,6 +39,11 @@ class PanelAccessible : public QAccessibleWidget {
       default:
         return QAccessibleWidget::text(t);
     }
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
   }
 
   // Panels answer a click and some a double click (Panel88 shows the station
@@ -39,6 +56,25 @@ class PanelAccessible : public QAccessibleWidget {
     if (!widget()->isEnabled()) return;
     if (action == pressAction()) QMetaObject::invokeMethod(widget(), "clicked");  // the panel's click signal
     if (action == doubleClickAction()) QMetaObject::invokeMethod(widget(), "doubleClicked");
+  }
+
+  // The shown caption as read-only text.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return panel()->caption().mid(start, end - start); }
+  int characterCount() const override { return int(panel()->caption().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
   }
 };
 
@@ -69,10 +105,90 @@ class RadioItemAccessible : public QAccessibleWidget {
   }
 };
 
+class SpinAccessible : public QAccessibleWidget {
+ public:
+  explicit SpinAccessible(SpinButton* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+  QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+  void doAction(const QString& action) override {
+    auto* spin = static_cast<SpinButton*>(widget());
+    if (!spin->isEnabled()) return;
+    if (action == increaseAction()) emit spin->upClicked();
+    else if (action == decreaseAction()) emit spin->downClicked();
+  }
+};
+
+// One tab of the tab bar: a page tab that can be pressed.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TabAccessible(TabStrip* strip, int index) : strip_(strip), index_(index) {}
+
+  bool isValid() const override { return strip_ && index_ < strip_->tabs().size(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return strip_->window()->windowHandle(); }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(strip_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? strip_->tabs().value(index_) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    const QRect r = strip_->tabRect(index_);
+    return QRect(strip_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.selectable = true;
+    s.selected = strip_->index() == index_;
+    s.invisible = !strip_->isVisible();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && strip_->isEnabled()) emit strip_->tabClicked(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  TabStrip* strip_;
+  int index_;
+};
+
+class TabStripAccessible : public QAccessibleWidget {
+ public:
+  explicit TabStripAccessible(TabStrip* strip) : QAccessibleWidget(strip, QAccessible::PageTabList) {
+    for (int i = 0; i < strip->tabs().size(); ++i)
+      ids_.append(QAccessible::registerAccessibleInterface(new TabAccessible(strip, i)));
+  }
+  ~TabStripAccessible() override {
+    for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+  }
+  int childCount() const override { return int(ids_.size()); }
+  QAccessibleInterface* child(int index) const override {
+    return index >= 0 && index < ids_.size() ? QAccessible::accessibleInterface(ids_[index]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < ids_.size(); ++i)
+      if (QAccessible::accessibleInterface(ids_[i]) == child) return i;
+    return -1;
+  }
+
+ private:
+  QList<QAccessible::Id> ids_;
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
   if (auto* panel = qobject_cast<DisplayPanel*>(object)) return new PanelAccessible(panel);
   if (auto* b = qobject_cast<QRadioButton*>(object); b && qobject_cast<RadioGroupBox*>(b->parentWidget()))
     return new RadioItemAccessible(b);
+  if (auto* s = qobject_cast<SpinButton*>(object)) return new SpinAccessible(s);
+  if (auto* t = qobject_cast<TabStrip*>(object)) return new TabStripAccessible(t);
   return nullptr;
 }
 
@@ -85,5 +201,7 @@ void installPanelAccessibility() {
   }();
   (void)installed;
 }
+
+void setPressable(QWidget* panel, bool pressable) { panel->setProperty(kPressable, pressable); }
 
 }  // namespace skyfollow

@@ -2,6 +2,7 @@
 
 #include "ui/arrow_glyph.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -38,8 +39,14 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
 
 void DisplayPanel::setCaption(const QString& text) {
   if (caption_ == text) return;
+  const QString old = caption_;
   caption_ = text;
   update();
+  // Screen readers hear the new figure.
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent ev(this, 0, old, text);
+    QAccessible::updateAccessibility(&ev);
+  }
 }
 
 void DisplayPanel::setLook(const PanelLook& look) {

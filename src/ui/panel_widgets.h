@@ -37,6 +37,7 @@ class DisplayPanel : public QWidget {
 
   void setCaption(const QString& text);
   const QString& caption() const { return caption_; }
+  const QString& title() const { return title_; }
   void setLook(const PanelLook& look);
   void setFill(std::optional<QColor> fill);
   void setTextColor(const QColor& color);
@@ -137,6 +138,7 @@ class TabStrip : public QWidget {
   TabStrip(const QStringList& tabs, QWidget* parent = nullptr);
   void setIndex(int i);
   int index() const { return index_; }
+  const QStringList& tabs() const { return tabs_; }
   QRect tabRect(int i) const;
 
  signals:

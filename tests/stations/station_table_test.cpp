@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "stations/cty_dat.h"
+#include "stations/fast_find.h"
 #include "stations/grid_ini.h"
 #include "stations/grid_model.h"
 #include "stations/station_table.h"
@@ -10,23 +11,6 @@
 using namespace skyfollow;
 
 namespace {
-
-// The station window's fast find, written out on its own: does `query`
-// (upper case) find a call-sign cell by the whole cell or one of its segments?
-bool fastFindMatches(const QString& cell, const QString& query) {
-  const qsizetype n = cell.size();
-  if (n >= 1 && n <= 4) return cell.toUpper() == query;
-  if (cell == query) return true;
-  static const QList<QList<std::pair<int, int>>> segments = {
-      /*5*/ {{1, 2}, {4, 5}}, /*6*/ {}, /*7*/ {{1, 3}, {5, 7}}, /*8*/ {{1, 2}, {4, 5}, {7, 8}},
-      /*9*/ {{1, 4}, {6, 8}}, /*10*/ {{1, 4}, {9, 10}}, /*11*/ {{1, 2}, {4, 5}, {7, 8}, {10, 11}},
-      /*12*/ {{1, 4}, {6, 9}}};
-  if (n < 5 || n > 12) return false;
-  for (const auto& [from, to] : segments[n - 5]) {
-    if (cell.mid(from - 1, to - from + 1).toUpper() == query) return true;
-  }
-  return false;
-}
 
 const QByteArray kSampleCty =
     "Monaco:                   14:  27:  EU:   43.73:    -7.40:    -1.0:  3A:\r\n"
@@ -143,7 +127,13 @@ TEST(SuppliedStationFile, LayoutAndFindablePrefixes) {
     SCOPED_TRACE(grid.shownText(0, r).toStdString());
     for (int c = 0; c < kStationColumns; ++c) ASSERT_FALSE(grid.shownText(c, r).isEmpty()) << "column " << c;
     const QString call = grid.shownText(kColCall, r);
-    for (const QString& prefix : call.split(u'-')) EXPECT_TRUE(fastFindMatches(call, prefix)) << call.toStdString();
+    // Each prefix of the cell leads the fast find to this row, or to an
+    // earlier entity that shares the prefix (Fiji and Conway Reef: 3D2).
+    for (const QString& prefix : call.split(u'-')) {
+      const int found = fastFindRow(grid, prefix);
+      EXPECT_TRUE(found > 0 && found <= r && callCellMatches(grid.shownText(kColCall, found), prefix))
+          << prefix.toStdString() << " found in row " << found;
+    }
     EXPECT_TRUE(QStringList({"N", "S"}).contains(grid.shownText(kColLatHemisphere, r)));
     EXPECT_TRUE(QStringList({"E", "W"}).contains(grid.shownText(kColLonHemisphere, r)));
     const double tz = grid.cell(kColTimeZone, r).number;

@@ -1,0 +1,165 @@
+#pragma once
+// StationForm: the logic of the station database window (TForm2, caption
+// "LUNAX Dx Data Base"), free of widgets. It owns the station table
+// (ProfGrid1, a GridModel), the window's own display model and event routing
+// (component names such as "Panel20", "Edit1" and "ColorButton1" are this
+// window's, not the main window's), and the window's handlers:
+//
+//   ProfGrid1Click           rows 1-458 read-only, rows from 460 editable, 459 as it was
+//   DxSelectClick            the current row becomes the DX station, unless it is the home
+//                            location; the main window's DX panel is written at once
+//   HomeStationSelectClick   the current row becomes the home station
+//   NoDxSelectionClick       no DX station any more
+//   SaveINIClick             the table to "DADORIDOR.ini"
+//   ColorButton1Click, FormClick, Edit1Change, Edit1KeyPress, FastFind   the fast find
+//
+// When the table's scan finds nothing, the query is tried as a call sign
+// with the country file's prefix rules (CallsignLookup) and leads to its
+// entity's row.
+//
+// Every activation of the main window reloads the table from the file
+// (ReloadTable), except while it holds edits that were not saved: those are
+// kept, the caption says so, and the program asks at exit whether to save them.
+//
+// The window it belongs to shows, closes and focuses through the hooks; it
+// renders `display` and `grid` and forwards component events to `fire`.
+
+#include <QPoint>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "core/display_model.h"
+#include "core/event_router.h"
+#include "core/services.h"
+#include "core/tracking_state.h"
+#include "stations/callsign_lookup.h"
+#include "stations/fast_find.h"
+#include "stations/grid_model.h"
+
+namespace skyfollow {
+
+inline constexpr char kStationFileName[] = "DADORIDOR.ini";
+inline constexpr char kStationWindowCaption[] = "LUNAX Dx Data Base";
+inline constexpr char kStationUnsavedMark[] = " (changes not saved)";
+inline constexpr char kSameLocationText[] = "You have selected the same location.";
+inline constexpr char kDxDefaultQuestion[] = "Do you wish make this Dx selection as your default ?";
+inline constexpr char kHomeDefaultQuestion[] = "Do you wish make this Home selection as your default ?";
+inline constexpr char kStationSavedText[] = "The User area of the LUNAX DXCC Data Base File has been updated.";
+inline constexpr char kNotFoundText[] = "Not found";
+inline constexpr char kSaveOnExitQuestion[] =
+    "The station database has changes that were not saved. Save them to DADORIDOR.ini ?";
+// Row 459 lies between the supplied list and the user area: a click there
+// leaves editing as it was.
+inline constexpr int kBoundaryRow = 459;
+
+// Where the window goes when it is opened: its place and size and the grid's
+// size, in screen pixels.
+struct StationWindowPlacement {
+  int left = 0;
+  int top = 0;
+  int width = 527;
+  int height = 770;
+  int gridWidth = 500;
+  int gridHeight = 650;
+  bool operator==(const StationWindowPlacement&) const = default;
+};
+
+// What the window reaches outside itself.
+struct StationFormLinks {
+  TrackingState& state;
+  DisplayModel& mainDisplay;  // the main window's DX panel Panel20 (panel12, Panel13) and set-up panel Panel32
+  MessageBoxes& boxes;
+  std::function<void()> saveHomeSetup;  // writes the home set-up file and confirms
+};
+
+class StationForm {
+ public:
+  explicit StationForm(StationFormLinks links);
+  StationForm(const StationForm&) = delete;
+  StationForm& operator=(const StationForm&) = delete;
+
+  GridModel grid;  // ProfGrid1
+  DisplayModel display;
+  EventRouter router;
+
+  std::int32_t DbRow = 0;
+  QString FindQuery;
+  QString FindCell;
+
+  // Window hooks; any may be left empty.
+  std::function<void(const StationWindowPlacement&)> showWindow;
+  std::function<void()> closeWindow;
+  std::function<void()> focusGrid;
+  std::function<void()> focusFindBox;
+  std::function<QPoint()> mainWindowTopLeft;  // the main window's left and top on the screen
+  // An information box with its top-left corner at a screen position; the
+  // plain information box when left empty.
+  std::function<void(const QString& text, QPoint topLeft)> showMessageAt;
+
+  // The country file of the call-sign look-up; empty: "cty.dat" in the
+  // working folder, else the packaged file, read on first use.
+  void setCallsignLookup(CallsignLookup lookup) { lookup_ = std::move(lookup); lookupTried_ = true; }
+
+  // Runs a component event; a UserError raised inside is shown in an error
+  // box and abandons the rest of the event. False when no handler exists.
+  bool fire(const QString& component, UiEvent event);
+  // Runs any other action the same way; false when it ended in an error.
+  bool run(const std::function<void()>& action);
+
+  // The main window's "Dx Data Base" (ColorButton6): the DX panel shown, the
+  // set-up panel hidden, the window shown at the main window's top, 100
+  // pixels right of its left edge, then activated.
+  void Open();
+  void FormActivate();
+  void FormClose() {}
+
+  void ProfGrid1Click();
+  void DxSelectClick();
+  void HomeStationSelectClick();
+  void NoDxSelectionClick();
+  void SaveINIClick();
+  void ColorButton1Click();
+  void FormClick();
+  void Edit1Change();
+  // A key typed into the find box; true when it was used (Enter runs the find).
+  bool Edit1KeyPress(QChar key);
+  // Runs the find for FindQuery; the row found, or -1 ("Not found").
+  int FastFind();
+
+  // The main window became active: the table is read again from
+  // "DADORIDOR.ini" when the file exists and no edits are pending; the
+  // current cell goes to column 0, row 1 in every case. Throws UserError
+  // when the file cannot be read (the table then stays as it was).
+  void ReloadTable();
+  // Cells changed since the table was last loaded or saved.
+  bool hasUnsavedChanges() const { return unsaved_; }
+  // For replacements of the whole table that the user has not saved (an import).
+  void markUnsaved();
+  // At program exit: with unsaved changes, asks whether to save them and
+  // saves on Yes. False when the save failed (its error has been shown).
+  bool SaveOnExit();
+
+ private:
+  struct StationRow {
+    QString location, call, grid;
+    long double timeZone = 0, height = 0;
+    long double lat = 0, lon = 0;
+  };
+  StationRow readRow(int row) const;
+  void applyRowEditing(int row);
+  void setUnsaved(bool on);
+  void saveTable();
+  void closeNow();
+  void showDxNow();
+  const CallsignLookup& lookup();
+
+  StationFormLinks links_;
+  bool unsaved_ = false;
+  CallsignLookup lookup_;
+  bool lookupTried_ = false;
+  FindColumns findColumns_;  // the compared texts, taken afresh after a change of the table
+  bool findColumnsStale_ = true;
+};
+
+}  // namespace skyfollow

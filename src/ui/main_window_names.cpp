@@ -44,7 +44,7 @@ const QHash<QString, QString>& names() {
       {"RxFreq1", "Receive frequency, 1 kHz steps"}, {"RxFreq01", "Receive frequency, 100 Hz steps"},
       {"Panel42", "Manual control"}, {"SpeedButton2", "Elevation motor up"}, {"Speedbutton5", "Turn motor CCW"},
       {"SpeedButton3", "Turn motor CW"}, {"SpeedButton4", "Elevation motor down"}, {"STOP", "Stop all motors"},
-      {"AutoControl", "Auto Track"}, {"Panel38", "Park"},
+      {"AutoControl", "Auto Track"}, {"Panel38", "Park"}, {"Panel17", "Station file buttons"},
   };
   return table;
 }

@@ -25,7 +25,8 @@ bool isSoft(int result) {
 QString errorText(int result) {
   const char* text = rigerror(result);
   QString s = text ? QString::fromLocal8Bit(text) : QString();
-  s = s.section(u'\n', 0, 0).trimmed();
+  // Hamlib puts its recent debug lines before the message: keep the message.
+  s = s.trimmed().section(u'\n', -1).trimmed();
   return s.isEmpty() ? QStringLiteral("error %1").arg(result) : s;
 }
 

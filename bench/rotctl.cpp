@@ -24,7 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/main_form.h"
+#include "app/main_form.h"
 #include "core/precise_ephemeris.h"
 #include "rotator/hamlib_backend.h"
 #include "rotator/rotctl_server.h"

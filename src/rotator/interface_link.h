@@ -45,6 +45,7 @@ class InterfaceLink : public RotatorBackend {
   InterfaceLink(FormCore& form, SerialPort& port, PortSetupDialog* portSetup);
   // The dialog the port set-up shows (none: the set-up shows no dialog).
   void setPortSetupDialog(PortSetupDialog* dialog) { portSetup_ = dialog; }
+  PortSetupDialog* portSetupDialog() const { return portSetup_; }
   ~InterfaceLink() override;
 
   // Serial settings <-> "SerialPort.ini" in WorkDir.

@@ -39,6 +39,9 @@ class RotctlServer : public QObject {
   explicit RotctlServer(RotctlHandler handler, QObject* parent = nullptr);
   ~RotctlServer() override;
 
+  // Replaces what remote commands do; connected clients use the new hooks.
+  void setHandler(RotctlHandler handler) { handler_ = std::move(handler); }
+
   // Starts listening; false with errorString() when the port is taken.
   bool listen(const RotctlEndpoint& endpoint);
   void close();  // stops listening and drops every client

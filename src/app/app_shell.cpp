@@ -96,8 +96,11 @@ void AppShell::StartUpInitialisation() {
   // A settings file that exists but cannot be read is reported and its
   // built-in values kept: the rest of the start-up, the cycle timer above
   // all, still runs.
-  form_.run([this] { form_.link.LoadSerialSettings(); });
-  form_.run([this] { form_.rotators.LoadRotatorChoice(); });
+  form_.run([this] {
+    // One file: an unreadable one is reported once.
+    form_.link.LoadSerialSettings();
+    form_.rotators.LoadRotatorChoice();
+  });
   form_.run([this] { form_.homeSetup.LoadHomeSetup(); });
   s.ClockSetPending = true;
   form_.svc.timers.setEnabled(TimerId::Timer1, true);

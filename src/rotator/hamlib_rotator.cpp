@@ -3,6 +3,7 @@
 #include <hamlib/rotator.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <mutex>
 
 #include "rotator/rotator_log.h"
@@ -54,6 +55,23 @@ QString HamlibRotator::modelName(int model) {
   const rot_caps* caps = rot_get_caps(model);
   if (!caps) return {};
   return QStringLiteral("%1 %2").arg(QString::fromLatin1(caps->mfg_name), QString::fromLatin1(caps->model_name));
+}
+
+QList<HamlibRotator::Model> HamlibRotator::models() {
+  quietHamlib();
+  rot_load_all_backends();
+  QList<Model> out;
+  rot_list_foreach(
+      [](const rot_caps* caps, rig_ptr_t data) {
+        auto* list = static_cast<QList<Model>*>(data);
+        list->append(Model{static_cast<int>(caps->rot_model),
+                           QStringLiteral("%1 %2").arg(QString::fromLatin1(caps->mfg_name),
+                                                       QString::fromLatin1(caps->model_name))});
+        return 1;  // go on
+      },
+      &out);
+  std::sort(out.begin(), out.end(), [](const Model& a, const Model& b) { return a.number < b.number; });
+  return out;
 }
 
 void HamlibRotator::start(const HamlibSettings& settings) {

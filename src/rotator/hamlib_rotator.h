@@ -11,6 +11,7 @@
 // kRetryMs, quietly, and announces connected() when it answers again. The
 // program's request is kept across the loss and sent again after it.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -38,6 +39,12 @@ class HamlibRotator : public QObject {
 
   // The model's name ("Hamlib Dummy"), empty for an unknown model number.
   static QString modelName(int model);
+  struct Model {
+    int number;
+    QString name;  // manufacturer and model, "Yaesu GS-232A"
+  };
+  // Every rotator model Hamlib knows, by number.
+  static QList<Model> models();
 
  public slots:
   // Opens the rotator with `settings` (closing any open one) and starts polling.

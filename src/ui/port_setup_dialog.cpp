@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "rotator/qt_serial_port.h"
+#include "ui/rotator_choice_box.h"
 
 namespace skyfollow {
 
@@ -73,6 +74,18 @@ PortSetupForm::PortSetupForm(const SerialSettings& s, QWidget* parent)
   layout->addWidget(buttons);
 }
 
+PortSetupForm::PortSetupForm(const SerialSettings& settings, const RotatorChoice& choice, QWidget* parent)
+    : PortSetupForm(settings, parent) {
+  rotator_ = new RotatorChoiceBox(choice, this);
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  layout->insertWidget(1, rotator_);
+}
+
+std::optional<RotatorChoice> PortSetupForm::chosenRotator() const {
+  if (!rotator_) return std::nullopt;
+  return rotator_->chosen();
+}
+
 SerialSettings PortSetupForm::chosen() const {
   SerialSettings s;
   s.port = port_->currentText().trimmed();
@@ -91,6 +104,14 @@ bool QtPortSetupDialog::exec(SerialSettings& settings) {
   PortSetupForm form(settings, parent_);
   if (form.exec() != QDialog::Accepted) return false;
   settings = form.chosen();
+  return true;
+}
+
+bool QtPortSetupDialog::execRotator(SerialSettings& settings, RotatorChoice& choice) {
+  PortSetupForm form(settings, choice, parent_);
+  if (form.exec() != QDialog::Accepted) return false;
+  settings = form.chosen();
+  choice = *form.chosenRotator();
   return true;
 }
 

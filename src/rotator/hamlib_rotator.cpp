@@ -49,14 +49,6 @@ HamlibRotator::HamlibRotator()
 
 HamlibRotator::~HamlibRotator() { closeRotator(); }
 
-QString HamlibRotator::modelName(int model) {
-  quietHamlib();
-  rot_load_all_backends();
-  const rot_caps* caps = rot_get_caps(model);
-  if (!caps) return {};
-  return QStringLiteral("%1 %2").arg(QString::fromLatin1(caps->mfg_name), QString::fromLatin1(caps->model_name));
-}
-
 QList<HamlibRotator::Model> HamlibRotator::models() {
   quietHamlib();
   rot_load_all_backends();

@@ -37,8 +37,6 @@ class HamlibRotator : public QObject {
   HamlibRotator();
   ~HamlibRotator() override;
 
-  // The model's name ("Hamlib Dummy"), empty for an unknown model number.
-  static QString modelName(int model);
   struct Model {
     int number;
     QString name;  // manufacturer and model, "Yaesu GS-232A"

@@ -37,9 +37,9 @@ class RotatorHub {
   // The controls remote commands act through (constructed after the hub).
   void connectControls(TrackingController& controller, ManualControl& manual);
 
+  HamlibBackend hamlib;
   // The back-end in use; the tracking controller and the manual controls drive it.
   RotatorSelector selector;
-  HamlibBackend hamlib;
 
   // Reads the choice from "SerialPort.ini" in WorkDir and applies it.
   void LoadRotatorChoice();

@@ -5,10 +5,10 @@
 namespace skyfollow {
 
 HamlibBackend::HamlibBackend(const HamlibSettings& settings)
-    : settings_(settings), worker_(new HamlibRotator) {
-  thread_.setObjectName(QStringLiteral("hamlib-rotator"));
-  worker_->moveToThread(&thread_);
-  thread_.start();
+    : settings_(settings), thread_(new QThread), worker_(new HamlibRotator) {
+  thread_->setObjectName(QStringLiteral("hamlib-rotator"));
+  worker_->moveToThread(thread_);
+  thread_->start();
 
   QObject::connect(worker_, &HamlibRotator::position, &context_, [this](double az, double el) {
     last_ = RotatorReport{az, el};
@@ -37,8 +37,12 @@ HamlibBackend::~HamlibBackend() {
     w->shutdown();
     delete w;
   });
-  thread_.quit();
-  thread_.wait();
+  thread_->quit();
+  if (!thread_->wait(kShutdownWaitMs)) {
+    qCWarning(lcRotator) << "Hamlib rotator still busy at the end; left to finish on its own";
+    return;  // the thread and the worker stay allocated until the process ends
+  }
+  delete thread_;
 }
 
 void HamlibBackend::setSettings(const HamlibSettings& settings) {

@@ -23,6 +23,11 @@ namespace skyfollow {
 
 class HamlibBackend : public RotatorBackend {
  public:
+  // How long the end of the program waits for a Hamlib call in progress
+  // (a network rotator still connecting); after that the worker is left to
+  // the operating system.
+  static constexpr int kShutdownWaitMs = 3000;
+
   explicit HamlibBackend(const HamlibSettings& settings = {});
   ~HamlibBackend() override;
   HamlibBackend(const HamlibBackend&) = delete;
@@ -57,7 +62,7 @@ class HamlibBackend : public RotatorBackend {
   void queueSteps(const std::vector<HamlibStep>& steps);
 
   HamlibSettings settings_;
-  QThread thread_;
+  QThread* thread_;  // deleted once it has ended
   HamlibRotator* worker_;
   QObject context_;  // receives the worker's announcements on the GUI thread
   QTimer syncTimer_;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -102,6 +103,25 @@ TEST(HamlibBackend, UnknownModelAndMissingDeviceFailOnceWithoutBlocking) {
   pause(2500);  // two quiet retries
   EXPECT_EQ(rig.faults.size(), 1) << rig.faults.join('\n').toStdString();
   EXPECT_FALSE(rig.backend.connected());
+}
+
+TEST(HamlibBackend, SilentNetworkRotatorFreezesNeitherTheWindowNorTheEnd) {
+  // A peer that accepts the connection and never answers: Hamlib's opening
+  // exchange blocks in its read.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  QElapsedTimer clock;
+  {
+    Rig rig(HamlibSettings{2, QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), 0, 50});
+    clock.start();
+    rig.backend.open();
+    rig.wanted.cw = true;  // requests pile up on the GUI side only
+    EXPECT_LT(clock.elapsed(), 100);
+    pause(500);
+    EXPECT_FALSE(rig.backend.connected());
+    clock.restart();
+  }  // the end of the program: the busy worker is waited for a bounded time
+  EXPECT_LT(clock.elapsed(), HamlibBackend::kShutdownWaitMs + 1500);
 }
 
 class Rotctld {

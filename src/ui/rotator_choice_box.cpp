@@ -44,7 +44,7 @@ RotatorChoiceBox::RotatorChoiceBox(const RotatorChoice& c, QWidget* parent)
                       tr("The rotator model; 2 is rotctld on another computer"));
   models_->setMinimumHeight(140);
   for (const HamlibRotator::Model& m : HamlibRotator::models()) {
-    auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(m.number, 5).arg(m.name), models_);
+    auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(m.number).arg(m.name), models_);
     item->setData(Qt::UserRole, m.number);
     if (m.number == c.hamlib.model) models_->setCurrentItem(item);
   }

@@ -93,7 +93,7 @@ TEST(HamlibBackend, DummyRotatorFollowsTargetStopsAndMoves) {
   EXPECT_TRUE(rig.faults.isEmpty()) << rig.faults.join('\n').toStdString();
 }
 
-TEST(HamlibBackend, UnknownModelAndMissingDeviceFailOnceWithoutBlocking) {
+TEST(HamlibBackend, MissingSerialDeviceFailsOnceAndRetriesQuietly) {
   // Yaesu GS-232A (model 601) on a device that does not exist.
   Rig rig(HamlibSettings{601, QStringLiteral("/dev/skyfollow-no-such-tty"), 9600, 50});
   QDeadlineTimer quick(200);

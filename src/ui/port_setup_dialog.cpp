@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "rotator/qt_serial_port.h"
@@ -79,6 +80,16 @@ PortSetupForm::PortSetupForm(const SerialSettings& settings, const RotatorChoice
   rotator_ = new RotatorChoiceBox(choice, this);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->insertWidget(1, rotator_);
+  // The serial settings above belong to the interface controller.
+  auto* hamlib = rotator_->findChild<QRadioButton*>(QStringLiteral("HamlibRotator"));
+  const auto serialFor = [this](bool hamlibChosen) {
+    for (QWidget* w : {static_cast<QWidget*>(port_), static_cast<QWidget*>(baud_), static_cast<QWidget*>(dataBits_),
+                       static_cast<QWidget*>(stopBits_), static_cast<QWidget*>(parity_),
+                       static_cast<QWidget*>(flow_)})
+      w->setEnabled(!hamlibChosen);
+  };
+  connect(hamlib, &QRadioButton::toggled, this, serialFor);
+  serialFor(hamlib->isChecked());
 }
 
 std::optional<RotatorChoice> PortSetupForm::chosenRotator() const {

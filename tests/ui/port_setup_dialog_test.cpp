@@ -46,8 +46,10 @@ TEST(PortSetupForm, ChoosesAHamlibRotatorFromTheSearchableList) {
   ASSERT_NE(hamlibPart, nullptr);
   EXPECT_FALSE(hamlibPart->isEnabled());  // greyed until "Hamlib rotator" is chosen
 
+  EXPECT_TRUE(box(form, "Port")->isEnabled());
   form.findChild<QRadioButton*>("HamlibRotator")->setChecked(true);
   EXPECT_TRUE(hamlibPart->isEnabled());
+  EXPECT_FALSE(box(form, "Port")->isEnabled());  // serial settings are the controller's
   // The search keeps the matching models only, and selects one of them.
   form.findChild<QLineEdit*>("ModelSearch")->setText("gs-232a");
   int shown = 0;

@@ -16,6 +16,12 @@ HamlibBackend::HamlibBackend(const HamlibSettings& settings)
   });
   QObject::connect(worker_, &HamlibRotator::connected, &context_, [this] {
     connected_ = true;
+    // As the link does: a rotator that (re)connects starts with every motor
+    // off, so a motor latched before does not run again by itself.
+    if (opened && request) {
+      const RotatorRequest r = request();
+      if (r.cw || r.ccw || r.up || r.down) opened();
+    }
     planner_.reset();  // the rotator may have lost what it was told: send it again
     sync();
     if (connectionChanged) connectionChanged(true);

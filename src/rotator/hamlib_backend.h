@@ -8,7 +8,9 @@
 // (rotator/hamlib_planner.h). Positions the worker polls are cached and
 // passed to `report`. A lost rotator is announced once through `fault`; the
 // worker retries quietly and, when the rotator answers again, the request is
-// sent afresh and positions flow again without any action of the operator.
+// sent afresh and positions flow again without any action of the operator;
+// like the link, a (re)connected rotator starts with every motor off
+// (`opened` is called when a motor flag was set).
 
 #include <QObject>
 #include <QThread>

@@ -12,8 +12,13 @@ namespace skyfollow {
 
 class RotatorSelector : public RotatorBackend {
  public:
+  // Either back-end's (re)opening is announced through this one's `opened`.
   RotatorSelector(RotatorBackend& interfaceLink, RotatorBackend& hamlib)
-      : interface_(interfaceLink), hamlib_(hamlib) {}
+      : interface_(interfaceLink), hamlib_(hamlib) {
+    interface_.opened = hamlib_.opened = [this] {
+      if (opened) opened();
+    };
+  }
 
   void select(RotatorKind kind) {
     if (kind == kind_) return;

@@ -134,9 +134,14 @@ TEST_F(RotatorHubTest, ChoiceFromTheFileSelectsTheBackEndAndStartsTheServer) {
   }
   EXPECT_TRUE(waitFor([&] { return !d.visible(RotatorHub::kClientsPanel); }));
 
-  // Back to the interface controller: the Hamlib rotator is closed.
+  // A latched motor does not run again by itself when the rotator connects.
+  form.controller.setCw();
   form.rotators.selector.restart();
   ASSERT_TRUE(waitFor([&] { return form.rotators.hamlib.connected(); }));
+  EXPECT_FALSE(s.MotorCW);
+  EXPECT_EQ(d.picture(arrows::CwButton), arrows::CwOff);
+
+  // Back to the interface controller: the Hamlib rotator is closed.
   RotatorChoice c = form.rotators.choice();
   c.kind = RotatorKind::Interface;
   c.serverOn = false;

@@ -96,15 +96,18 @@ void AppShell::StartUpInitialisation() {
   // A settings file that exists but cannot be read is reported and its
   // built-in values kept: the rest of the start-up, the cycle timer above
   // all, still runs.
-  form_.run([this] { form_.link.LoadSerialSettings(); });
+  form_.run([this] {
+    // One file: an unreadable one is reported once.
+    form_.link.LoadSerialSettings();
+    form_.rotators.LoadRotatorChoice();
+  });
   form_.run([this] { form_.homeSetup.LoadHomeSetup(); });
   s.ClockSetPending = true;
   form_.svc.timers.setEnabled(TimerId::Timer1, true);
   s.Resolution = 2;
   // A port that cannot be opened raises its error here and the rest is
   // skipped; the cycle timer runs regardless.
-  form_.link.StartInterface();
-  form_.link.StartPacketLink();
+  form_.rotators.selector.restart();
   form_.cycle.TrackingCycle();
 }
 
@@ -137,7 +140,7 @@ AppShell::Release AppShell::releaseRotator() {
   // or written skips the release, so the program can still end.
   Release release = Release::NotSent;
   try {
-    release = form_.link.ReleaseInterface() ? Release::Acknowledged : Release::Unconfirmed;
+    release = form_.rotators.selector.release() ? Release::Acknowledged : Release::Unconfirmed;
   } catch (const UserError&) {
     release = Release::NotSent;
   }
@@ -195,9 +198,7 @@ void AppShell::TabSet1Click() {
       break;
     case MainTab::ComPort:
       // A port that cannot be opened raises its error and ends the sequence.
-      form_.link.PortSetup();
-      form_.link.StoreSerialSettings();
-      form_.link.StartPacketLink();
+      form_.rotators.PortSetup(form_.port, form_.link.portSetupDialog());
       break;
     case MainTab::Help:
       showHelpContents();

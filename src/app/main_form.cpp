@@ -9,8 +9,9 @@ MainForm::MainForm(Services services)
       cycle(*this),
       frequencies(*this, cycle),
       link(*this, services.port, services.portSetup),
-      controller(*this, link),
-      manual(*this, controller, link),
+      rotators(*this, link),
+      controller(*this, rotators.selector),
+      manual(*this, controller, rotators.selector),
       homeSetup(*this),
       objects(ObjectsFormPeers{state, display, services.clock, services.timers,
                                [this] { controller.TrackingDecision(); },
@@ -28,11 +29,12 @@ MainForm::MainForm(Services services)
   stations.router.on(QStringLiteral("ImportXLS"), UiEvent::Click, [this] { stationFiles.commands.ImportXLSClick(); });
   stations.router.on(QStringLiteral("ImportINI"), UiEvent::Click, [this] { stationFiles.commands.ImportINIClick(); });
   stations.router.on(QStringLiteral("SaveXLS"), UiEvent::Click, [this] { stationFiles.commands.SaveXLSClick(); });
+  rotators.connectControls(controller, manual);
 }
 
 void MainForm::runTrackingDecision() { controller.TrackingDecision(); }
 
-bool MainForm::rotatorLinkOpen() const { return port.isOpen(); }
+bool MainForm::rotatorLinkOpen() const { return rotators.selector.isOpen(); }
 
 void MainForm::downMotorStoppedAtHorizon() {
   controller.showPicture(arrows::DownButton, arrows::DownOff);

@@ -7,6 +7,7 @@
 // here; tests drive it with fakes.
 
 #include "app/app_shell.h"
+#include "app/rotator_hub.h"
 #include "core/cycle_logic.h"
 #include "core/form_core.h"
 #include "core/frequency_panel.h"
@@ -50,6 +51,7 @@ class MainForm : public FormCore {
   CycleLogic cycle;
   FrequencyPanel frequencies;
   InterfaceLink link;
+  RotatorHub rotators;  // back-end in use (link or Hamlib), rotctld server
   TrackingController controller;
   ManualControl manual;
   HomeSetup homeSetup;

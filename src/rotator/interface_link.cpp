@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "core/form_core.h"
@@ -19,7 +20,13 @@ const QString kElDisplay = QStringLiteral("ElDisplay");
 }  // namespace
 
 InterfaceLink::InterfaceLink(FormCore& form, SerialPort& serialPort, PortSetupDialog* portSetup)
-    : form_(form), port_(serialPort), portSetup_(portSetup), watchdog_(std::make_unique<QTimer>()) {
+    : form_(form),
+      port_(serialPort),
+      portSetup_(portSetup),
+      watchdog_(std::make_unique<QTimer>()),
+      reconnect_(std::make_unique<QTimer>()) {
+  reconnect_->setInterval(kReconnectMs);
+  QObject::connect(reconnect_.get(), &QTimer::timeout, [this] { reconnect(); });
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(kStaleAfterMs);
   QObject::connect(watchdog_.get(), &QTimer::timeout, [this] { markIndicatorStale(); });
@@ -102,6 +109,26 @@ void InterfaceLink::openPort() {
   // new packet into a false position.
   framer_.clear();
   answerer_->clearFraming();
+  reconnect_->stop();
+}
+
+bool InterfaceLink::reconnecting() const { return reconnect_->isActive(); }
+
+bool InterfaceLink::reconnect() {
+  if (port().isOpen()) {
+    reconnect_->stop();
+    return true;
+  }
+  // A device path that is not there yet is not even tried.
+  const QString& path = port().settings.port;
+  if (path.startsWith(u'/') && !QFileInfo::exists(path)) return false;
+  try {
+    StartPacketLink();
+  } catch (const UserError&) {
+    port().close();
+    return false;  // quietly: the fault was shown once already
+  }
+  return true;
 }
 
 bool InterfaceLink::isOpen() const { return port().isOpen(); }
@@ -113,6 +140,7 @@ void InterfaceLink::open() {
 }
 
 void InterfaceLink::close() {
+  reconnect_->stop();
   port().close();
   watchdog_->stop();
   markIndicatorFresh();
@@ -185,6 +213,7 @@ void InterfaceLink::purgePort() {
 
 void InterfaceLink::showFault(const QString& text) {
   if (releaseWait_) releaseWait_->quit();  // no acknowledgement can come now
+  if (!releasing_ && !port().isOpen()) reconnect_->start();
   if (faultShown_) return;
   faultShown_ = true;
   form_.svc.boxes.error(text);

@@ -11,7 +11,11 @@
 //
 // Faults: a serial error closes the port and is shown once; tracking goes on,
 // and Reset (StartInterface, StartPacketLink) or reopening brings the link
-// back. A controller that falls silent gets no lines; after kStaleAfterMs
+// back. After such a fault the link also retries quietly every kReconnectMs:
+// when the device comes back under the same path (a USB adapter plugged in
+// again) the port reopens and the link starts again by itself, with no
+// further error box. A deliberate close (Simulate, port set-up) ends the
+// retries. A controller that falls silent gets no lines; after kStaleAfterMs
 // without a packet the indicator's figures turn grey until the next packet.
 
 #include <QByteArray>
@@ -38,6 +42,7 @@ class InterfaceLink : public RotatorBackend {
  public:
   static constexpr int kStaleAfterMs = 3000;
   static constexpr int kReleaseWaitMs = 1000;
+  static constexpr int kReconnectMs = 1000;
   static constexpr Rgb kStaleFontColor{128, 128, 128};
   // The indicator's own text colour, put back when no other was set before.
   static constexpr Rgb kFreshFontColor = colors::Blue;
@@ -45,6 +50,7 @@ class InterfaceLink : public RotatorBackend {
   InterfaceLink(FormCore& form, SerialPort& port, PortSetupDialog* portSetup);
   // The dialog the port set-up shows (none: the set-up shows no dialog).
   void setPortSetupDialog(PortSetupDialog* dialog) { portSetup_ = dialog; }
+  PortSetupDialog* portSetupDialog() const { return portSetup_; }
   ~InterfaceLink() override;
 
   // Serial settings <-> "SerialPort.ini" in WorkDir.
@@ -91,6 +97,10 @@ class InterfaceLink : public RotatorBackend {
   bool indicatorStale() const { return stale_; }
   // The watchdog's expiry; the timer calls it, tests may too.
   void markIndicatorStale();
+  // One quiet attempt to reopen the port after a fault (the retry timer calls
+  // it, tests may too). True when the link is back.
+  bool reconnect();
+  bool reconnecting() const;
 
  private:
   SerialPort& port() const;
@@ -112,6 +122,7 @@ class InterfaceLink : public RotatorBackend {
   PortSetupDialog* portSetup_;
   PacketFramer framer_;
   std::unique_ptr<QTimer> watchdog_;
+  std::unique_ptr<QTimer> reconnect_;
   bool stale_ = false;
   std::optional<Rgb> freshAzFont_, freshElFont_;
   bool faultShown_ = false;  // one error box per fault until the port reopens

@@ -40,7 +40,7 @@ bool parseDecimal(QString text, bool prefixOnly, ext& value) {
 QString offsetText(ext v) { return formatFixed(v, 4, 1) + QStringLiteral(" \u00B0"); }
 }  // namespace
 
-ManualControl::ManualControl(FormCore& form, TrackingController& controller, InterfaceLink& link)
+ManualControl::ManualControl(FormCore& form, TrackingController& controller, RotatorBackend& link)
     : form_(form), controller_(controller), link_(link) {
   DisplayModel& d = form_.display;
   d.setCaption(QStringLiteral("Edit1"), QStringLiteral("000.0"));
@@ -151,8 +151,7 @@ void ManualControl::ColorButton1Click() {
   form_.state.TestOffsetMin = 0;
   controller_.AllMotorsOff();
   // The interface handshake starts again: clock setting, then the link start.
-  link_.StartInterface();
-  link_.StartPacketLink();
+  link_.restart();
 }
 
 void ManualControl::Panel38Click() {

@@ -13,12 +13,12 @@
 namespace skyfollow {
 
 class FormCore;
-class InterfaceLink;
+class RotatorBackend;
 class TrackingController;
 
 class ManualControl {
  public:
-  ManualControl(FormCore& form, TrackingController& controller, InterfaceLink& link);
+  ManualControl(FormCore& form, TrackingController& controller, RotatorBackend& link);
 
   // Arrows: each toggles its motor and clears the opposite one of its axis;
   // the Park panel turns blue (a park move in progress goes on).
@@ -68,7 +68,7 @@ class ManualControl {
 
   FormCore& form_;
   TrackingController& controller_;
-  InterfaceLink& link_;
+  RotatorBackend& link_;  // the rotator back-end in use
 };
 
 }  // namespace skyfollow

@@ -18,7 +18,17 @@ struct RotatorRequest {
   ext azSourceDeg = 0;
   ext elSourceDeg = 0;
   bool cw = false, ccw = false, up = false, down = false;
+  // A decision runs the motors towards a target (Auto Track, park, heading)
+  // rather than the operator's arrows; a back-end that can position its
+  // rotator itself sends it there.
+  bool automatic = false;
+  ext azTargetDeg = 0;
+  ext elTargetDeg = 0;
 };
+
+// The request of the shared record: motor flags, source, and the target of
+// the running decision (heading position, else the decision's target).
+RotatorRequest rotatorRequestOf(const TrackingState& s);
 
 // Where the rotator says the antenna stands.
 struct RotatorReport {

@@ -26,7 +26,7 @@ bool windowOf(int item, ext& value) {
 }
 }  // namespace
 
-TrackingController::TrackingController(FormCore& form, InterfaceLink& link)
+TrackingController::TrackingController(FormCore& form, RotatorBackend& link)
     : pictures(form.display, form.svc.boxes), form_(form), link_(link) {
   DisplayModel& d = form_.display;
   d.setCaption(kAutoControl, QStringLiteral("Auto Track Off"));

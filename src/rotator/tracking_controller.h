@@ -15,11 +15,11 @@
 namespace skyfollow {
 
 class FormCore;
-class InterfaceLink;
+class RotatorBackend;
 
 class TrackingController {
  public:
-  TrackingController(FormCore& form, InterfaceLink& link);
+  TrackingController(FormCore& form, RotatorBackend& link);
 
   // Last step of every tracking cycle: follow the object, or the park
   // position while a park move runs. Motors change only while Auto Track is on.
@@ -59,7 +59,7 @@ class TrackingController {
   void applyAxes(const DecisionResult& r);
 
   FormCore& form_;
-  InterfaceLink& link_;
+  RotatorBackend& link_;  // the rotator back-end in use
   DecisionResult lastTracking_;
   DecisionResult lastHeading_;
 };

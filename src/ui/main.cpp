@@ -1,8 +1,10 @@
 // SkyFollow program entry: the services, the main form's logic, the main
 // window, and the event loop.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QStyleFactory>
+#include <cstdio>
 #include <memory>
 
 #include "app/main_form.h"
@@ -49,6 +51,19 @@ int main(int argc, char** argv) {
   });
   // The tracking-objects window exists, hidden, for the whole run.
   skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
+  // --rotctld [ADDR:]PORT serves the antenna over the rotctld protocol there,
+  // whatever "SerialPort.ini" says (127.0.0.1 when only a port is given).
+  QCommandLineParser options;
+  const QCommandLineOption rotctld(QStringLiteral("rotctld"),
+                                   QStringLiteral("Serve the rotctld protocol on [ADDR:]PORT."),
+                                   QStringLiteral("[ADDR:]PORT"));
+  options.addOption(rotctld);
+  options.parse(QApplication::arguments());
+  if (options.isSet(rotctld) && !form.rotators.setServerOverride(options.value(rotctld))) {
+    std::fprintf(stderr, "skyfollow: --rotctld wants [ADDR:]PORT, not \"%s\"\n",
+                 qPrintable(options.value(rotctld)));
+    return 2;
+  }
   Form1.show();
   form.shell.FormShow();
   form.objects.loadSettings();

@@ -83,6 +83,10 @@ std::vector<ComponentDesign> buildDesign() {
        .visible = false, .align = kLeft});
   add({.name = "Panel37", .x = 430, .y = 633, .w = 284, .h = 18, .fontPt = 8, .look = L::EngData,
        .visible = false, .align = kLeft});
+  // A program connected to the rotctld server (shown while one is).
+  add({.name = "RemoteClient", .x = 8, .y = 655, .w = 284, .h = 18, .fontPt = 8, .bold = true,
+       .look = L::EngData, .hint = "Programs connected to the rotctld server", .visible = false,
+       .align = kLeft});
 
   // Refraction switch between the indicator displays.
   add({.name = "Panel5", .x = 300, .y = 477, .w = 120, .h = 22, .fontPt = 8, .bold = true,

@@ -5,9 +5,11 @@
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "rotator/qt_serial_port.h"
+#include "ui/rotator_choice_box.h"
 
 namespace skyfollow {
 
@@ -73,6 +75,28 @@ PortSetupForm::PortSetupForm(const SerialSettings& s, QWidget* parent)
   layout->addWidget(buttons);
 }
 
+PortSetupForm::PortSetupForm(const SerialSettings& settings, const RotatorChoice& choice, QWidget* parent)
+    : PortSetupForm(settings, parent) {
+  rotator_ = new RotatorChoiceBox(choice, this);
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  layout->insertWidget(1, rotator_);
+  // The serial settings above belong to the interface controller.
+  auto* hamlib = rotator_->findChild<QRadioButton*>(QStringLiteral("HamlibRotator"));
+  const auto serialFor = [this](bool hamlibChosen) {
+    for (QWidget* w : {static_cast<QWidget*>(port_), static_cast<QWidget*>(baud_), static_cast<QWidget*>(dataBits_),
+                       static_cast<QWidget*>(stopBits_), static_cast<QWidget*>(parity_),
+                       static_cast<QWidget*>(flow_)})
+      w->setEnabled(!hamlibChosen);
+  };
+  connect(hamlib, &QRadioButton::toggled, this, serialFor);
+  serialFor(hamlib->isChecked());
+}
+
+std::optional<RotatorChoice> PortSetupForm::chosenRotator() const {
+  if (!rotator_) return std::nullopt;
+  return rotator_->chosen();
+}
+
 SerialSettings PortSetupForm::chosen() const {
   SerialSettings s;
   s.port = port_->currentText().trimmed();
@@ -91,6 +115,14 @@ bool QtPortSetupDialog::exec(SerialSettings& settings) {
   PortSetupForm form(settings, parent_);
   if (form.exec() != QDialog::Accepted) return false;
   settings = form.chosen();
+  return true;
+}
+
+bool QtPortSetupDialog::execRotator(SerialSettings& settings, RotatorChoice& choice) {
+  PortSetupForm form(settings, choice, parent_);
+  if (form.exec() != QDialog::Accepted) return false;
+  settings = form.chosen();
+  choice = *form.chosenRotator();
   return true;
 }
 

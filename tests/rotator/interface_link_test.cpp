@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLocale>
 #include <QStringList>
 #include <random>
@@ -196,6 +199,40 @@ TEST_F(InterfaceLinkTest, UnpluggedAdapterShowsOneErrorPerFault) {
   link.open();
   port.breakDown(19);
   EXPECT_EQ(errors().size(), 2);
+}
+
+TEST_F(InterfaceLinkTest, ReplugUnderTheSamePathReconnectsQuietly) {
+  port.settings.port = work.filePath("ttyUSB-replug");  // not there yet
+  ASSERT_TRUE(work.write("ttyUSB-replug", ""));
+  link.open();
+  QFile::remove(work.filePath("ttyUSB-replug"));  // unplugged
+  port.breakDown(5);
+  ASSERT_EQ(errors().size(), 1);
+  EXPECT_TRUE(link.reconnecting());
+
+  const int opens = port.opens;
+  EXPECT_FALSE(link.reconnect());  // no device: not even tried
+  EXPECT_EQ(port.opens, opens);
+  ASSERT_TRUE(work.write("ttyUSB-replug", ""));  // plugged in, not ready yet
+  port.failOpenWith = 16;
+  EXPECT_FALSE(link.reconnect());
+  EXPECT_EQ(errors().size(), 1);  // quietly
+  s.CmdDPending = false;
+  port.failOpenWith = 0;
+
+  // The retry timer brings it back by itself, starting the link afresh.
+  QDeadlineTimer deadline(3 * InterfaceLink::kReconnectMs);
+  while (!port.isOpen() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(port.isOpen());
+  EXPECT_TRUE(s.CmdDPending);
+  EXPECT_FALSE(link.reconnecting());
+  EXPECT_EQ(errors().size(), 1);
+
+  // The next loss is shown again; a deliberate close ends the retries.
+  port.breakDown(5);
+  EXPECT_EQ(errors().size(), 2);
+  link.close();
+  EXPECT_FALSE(link.reconnecting());
 }
 
 TEST_F(InterfaceLinkTest, PortThatCannotOpenRaisesTheSerialError) {

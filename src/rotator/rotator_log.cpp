@@ -1,0 +1,3 @@
+#include "rotator/rotator_log.h"
+
+Q_LOGGING_CATEGORY(lcRotator, "skyfollow.rotator", QtInfoMsg)

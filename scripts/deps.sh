@@ -11,6 +11,7 @@ PACKAGES=(
   liberfa-dev libswe-dev swe-basic-data libgeographiclib-dev
   hamradio-files
   libfreexl-dev libminizip-dev libxlsxwriter-dev python3-openpyxl python3-xlwt
+  libhamlib-dev libhamlib-utils
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
 )

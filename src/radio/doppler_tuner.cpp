@@ -32,7 +32,7 @@ void DopplerTuner::lose(const QString& error, qint64 nowMs) {
   forgetSent();
   report_.link = RadioLink::Lost;
   report_.split = false;
-  nextOpenMs_ = nowMs + kRetryMs;
+  nextOpenMs_ = nowMs + settings_.retryMs;
   if (!errorShown_) {
     errorShown_ = true;
     report_.error = QStringLiteral("The radio does not answer: %1").arg(error);

@@ -27,8 +27,6 @@ namespace skyfollow {
 
 class DopplerTuner {
  public:
-  static constexpr qint64 kRetryMs = 3000;
-
   DopplerTuner(RigDriver& driver, RadioSettings settings);
 
   // One step of the control at monotonic time `nowMs`; returns the state.

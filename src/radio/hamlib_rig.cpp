@@ -44,7 +44,7 @@ bool HamlibRig::open(QString& error) {
   if (code != RIG_OK) {
     error = QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(rigerror2(code)).trimmed(),
                                           settings_.port);
-    qCInfo(lcRadio) << "open failed:" << error;
+    qCDebug(lcRadio) << "open failed:" << error;
     rig_cleanup(rig);
     return false;
   }

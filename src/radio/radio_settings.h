@@ -30,6 +30,7 @@ struct RadioSettings {
   int stepHz = 0;           // 0: 1 Hz from 1296 MHz up, 10 Hz below
   int intervalMs = 250;     // at most one update per interval
   bool followDial = true;   // a moved receive dial becomes the new receive frequency
+  int retryMs = 3000;       // a silent radio is tried again after this (not saved)
   QMap<int, long double> loMHz;  // band MHz -> transverter local oscillator, MHz
 
   bool operator==(const RadioSettings&) const = default;

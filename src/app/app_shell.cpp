@@ -98,6 +98,7 @@ void AppShell::StartUpInitialisation() {
   // all, still runs.
   form_.run([this] { form_.link.LoadSerialSettings(); });
   form_.run([this] { form_.homeSetup.LoadHomeSetup(); });
+  form_.run([this] { form_.radio.LoadRadioSettings(); });
   s.ClockSetPending = true;
   form_.svc.timers.setEnabled(TimerId::Timer1, true);
   s.Resolution = 2;

@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <cmath>
+
 namespace skyfollow {
 
 MainForm::MainForm(Services services)
@@ -16,6 +18,7 @@ MainForm::MainForm(Services services)
                                [this] { controller.TrackingDecision(); },
                                [this] { homeSetup.SaveHomeSetup(); }}),
       stations(StationFormLinks{state, display, services.boxes, [this] { homeSetup.SaveHomeSetup(); }}),
+      radio(*this),
       shell(*this),
       stationTable(stations.grid),
       stationFiles(*this, stationTable) {
@@ -30,7 +33,15 @@ MainForm::MainForm(Services services)
   stations.router.on(QStringLiteral("SaveXLS"), UiEvent::Click, [this] { stationFiles.commands.SaveXLSClick(); });
 }
 
-void MainForm::runTrackingDecision() { controller.TrackingDecision(); }
+void MainForm::runTrackingDecision() {
+  controller.TrackingDecision();
+  // The radio follows the same figures as "Rx echo heard here", "Tx this Freq
+  // to nett" and the home-to-DX Doppler (rounded as Panel902 shows it).
+  const bool dxFigures = state.DxShown && !state.SunSelected && !state.ObjectTracking;
+  radio.cycleDone(cycle.HomeDoppler(),
+                  static_cast<long double>(std::llrint(cycle.HomeDoppler() / 2 + cycle.DxDoppler() / 2)),
+                  dxFigures);
+}
 
 bool MainForm::rotatorLinkOpen() const { return port.isOpen(); }
 

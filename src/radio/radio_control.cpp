@@ -13,24 +13,31 @@ RadioControl::RadioControl() : worker_(new RadioWorker) {
     last_ = r;
     emit reported(r);
   });
-  thread_.start();
 }
 
 RadioControl::~RadioControl() {
-  // Close the radio on its own thread, then end the thread.
-  QMetaObject::invokeMethod(worker_, [w = worker_] { w->shutDown(); }, Qt::BlockingQueuedConnection);
-  thread_.quit();
-  thread_.wait();
+  if (started_) {
+    // Close the radio on its own thread, then end the thread.
+    QMetaObject::invokeMethod(worker_, [w = worker_] { w->shutDown(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
   delete worker_;
 }
 
 void RadioControl::configure(const RadioSettings& settings) {
   settings_ = settings;
+  if (!started_) {
+    if (settings.model == kRigModelNone) return;
+    thread_.start();
+    started_ = true;
+  }
   QMetaObject::invokeMethod(worker_, [w = worker_, settings] { w->configure(settings); },
                             Qt::QueuedConnection);
 }
 
 void RadioControl::update(const TuneRequest& request) {
+  if (!started_) return;
   QMetaObject::invokeMethod(worker_, [w = worker_, request] { w->submit(request); },
                             Qt::QueuedConnection);
 }

@@ -2,7 +2,7 @@
 // RadioControl: the GUI thread's handle on the radio. It owns the radio
 // thread and its worker; `update` and `configure` are queued to it and never
 // wait for the radio. The worker's reports come back on the GUI thread as
-// `reported`.
+// `reported`. The thread starts with the first radio that is set up.
 
 #include <QObject>
 #include <QThread>
@@ -34,6 +34,7 @@ class RadioControl : public QObject {
 
  private:
   QThread thread_;
+  bool started_ = false;
   RadioWorker* worker_;
   RadioSettings settings_;
   RadioReport last_;

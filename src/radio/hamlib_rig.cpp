@@ -2,6 +2,8 @@
 
 #include <hamlib/rig.h>
 
+#include <algorithm>
+
 #include "radio/radio_log.h"
 
 namespace skyfollow {
@@ -23,6 +25,26 @@ bool setConf(RIG* rig, const char* name, const QString& value) {
 }
 
 }  // namespace
+
+QList<RigModelInfo> knownRigModels() {
+  quietHamlib();
+  static const QList<RigModelInfo> models = [] {
+    QList<RigModelInfo> list;
+    rig_load_all_backends();
+    rig_list_foreach(
+        [](const rig_caps* caps, rig_ptr_t data) {
+          static_cast<QList<RigModelInfo>*>(data)->append(
+              {static_cast<int>(caps->rig_model), QString::fromLatin1(caps->mfg_name),
+               QString::fromLatin1(caps->model_name)});
+          return 1;
+        },
+        &list);
+    std::sort(list.begin(), list.end(),
+              [](const RigModelInfo& a, const RigModelInfo& b) { return a.model < b.model; });
+    return list;
+  }();
+  return models;
+}
 
 HamlibRig::HamlibRig(RadioSettings settings) : settings_(std::move(settings)) { quietHamlib(); }
 

@@ -5,12 +5,24 @@
 // transmit is VFO B. Hamlib's frequency cache is switched off so that a dial
 // the operator moved is seen at once.
 
+#include <QList>
+
 #include "radio/radio_settings.h"
 #include "radio/rig_driver.h"
 
 struct s_rig;
 
 namespace skyfollow {
+
+// A radio model Hamlib knows.
+struct RigModelInfo {
+  int model = 0;
+  QString maker;
+  QString name;
+};
+
+// Every model of the installed Hamlib, by number.
+QList<RigModelInfo> knownRigModels();
 
 class HamlibRig : public RigDriver {
  public:

@@ -1,5 +1,6 @@
 #include "radio/radio_panel.h"
 
+#include <QStringList>
 #include <cmath>
 
 #include "core/form_core.h"
@@ -83,20 +84,22 @@ void RadioPanel::RadioStateClick() {
 void RadioPanel::store() { storeRadioSettings(settingsPath(), settings_); }
 
 QString RadioPanel::stateCaption(const RadioReport& r) {
-  QString text = QStringLiteral("Radio ") + dopplerModeName(r.mode);
+  // The mode is on "DopplerMode" beside it; the indicator says what the radio does.
   switch (r.link) {
     case RadioLink::Off:
-      return r.mode == DopplerMode::Off ? QStringLiteral("Radio Off") : text + QStringLiteral(", connecting");
+      return r.mode == DopplerMode::Off ? QStringLiteral("Radio Off") : QStringLiteral("Radio\nconnecting");
     case RadioLink::Lost:
-      return text + QStringLiteral(", not answering");
+      return QStringLiteral("Radio not\nanswering");
     case RadioLink::Connected:
       break;
   }
-  if (r.rxHz) text += QStringLiteral("  Rx ") + megahertz(*r.rxHz);
-  if (r.txHz) text += QStringLiteral("  Tx ") + megahertz(*r.txHz);
-  if (!r.split) text += QStringLiteral("  no split");
-  if (r.transmitting) text += QStringLiteral("  TX hold");
-  return text;
+  QStringList parts;
+  if (r.rxHz) parts << QStringLiteral("Rx ") + megahertz(*r.rxHz);
+  if (r.txHz) parts << QStringLiteral("Tx ") + megahertz(*r.txHz);
+  if (parts.isEmpty()) parts << QStringLiteral("Radio connected");
+  if (!r.split) parts << QStringLiteral("no split");
+  if (r.transmitting) parts << QStringLiteral("TX hold");
+  return parts.join(QLatin1Char('\n'));  // one line each: the indicator is narrow
 }
 
 void RadioPanel::apply(const RadioReport& report) {

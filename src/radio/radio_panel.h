@@ -2,7 +2,7 @@
 // RadioPanel: the main window's side of the radio's Doppler control.
 //
 // Components (the window's own names for them):
-// - "DopplerMode", a radio group beside the frequency panel: the Doppler
+// - "DopplerMode", a radio group in the clock panel's corner: the Doppler
 //   mode, items in the order of DopplerMode (Off, Own echo, Echo on Rx, DX,
 //   Constant on Moon). A choice is saved at once in "SerialPort.ini".
 // - "RadioState", a compact indicator: off, connected or not answering (blue,

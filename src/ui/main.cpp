@@ -15,6 +15,7 @@
 #include "ui/objects_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
+#include "ui/radio_setup_dialog.h"
 #include "ui/station_window.h"
 
 int main(int argc, char** argv) {
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   });
   // The tracking-objects window exists, hidden, for the whole run.
   skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
+  skyfollow::QtRadioSetupDialog radioSetup(&Form1);
+  form.radio.setSetupDialog(&radioSetup);
   Form1.show();
   form.shell.FormShow();
   form.objects.loadSettings();

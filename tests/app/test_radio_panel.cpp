@@ -132,7 +132,7 @@ TEST_F(RadioPanelTest, SilentRadioGivesOneErrorBox) {
   run.cycleUntil([] { return false; }, 1000);  // further cycles: still one error
   EXPECT_EQ(run.boxes.errors().size(), 1);
   EXPECT_EQ(run.form.display.color(QStringLiteral("RadioState")), colors::Red);
-  EXPECT_TRUE(run.form.display.caption(QStringLiteral("RadioState")).contains(QStringLiteral("not answering")));
+  EXPECT_TRUE(run.form.display.caption(QStringLiteral("RadioState")).startsWith(QStringLiteral("Radio not\nanswering")));
 }
 
 TEST_F(RadioPanelTest, NoRadioSetUpStartsNoThreadAndSaysSo) {

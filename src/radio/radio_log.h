@@ -1,6 +1,7 @@
 #pragma once
-// Log category of the radio control ("skyfollow.radio"); every call to the
-// radio and its outcome is logged at debug level.
+// Log category of the radio control ("skyfollow.radio"): connections and
+// errors at info level; every frequency sent and every failed call at debug
+// level (QT_LOGGING_RULES="skyfollow.radio.debug=true").
 
 #include <QLoggingCategory>
 

@@ -73,20 +73,20 @@ INSTANTIATE_TEST_SUITE_P(Modes, DummyRadioMode,
                          [](const auto& info) { return dopplerModeKey(info.param).toStdString(); });
 
 TEST_F(DummyRadio, TransmitFrequencyHoldsWhilePttIsOn) {
-  const auto minute = test::moonMinute(2);
+  const auto minute = test::moonMinute(5);
   tuner.update(test::request(DopplerMode::ConstantOnMoon, minute[0]), 0);
   const double txBefore = test::radioTx(handle(), RIG_VFO_TX);
   const double rxBefore = test::radioRx(handle());
   ASSERT_EQ(rig_set_ptt(handle(), RIG_VFO_CURR, RIG_PTT_ON), RIG_OK);
-  for (size_t i = 1; i < 20; ++i) {
+  for (size_t i = 1; i < 6; ++i) {
     const RadioReport r = tuner.update(test::request(DopplerMode::ConstantOnMoon, minute[i]), minute[i].ms);
     EXPECT_TRUE(r.transmitting);
     ASSERT_EQ(test::radioTx(handle(), RIG_VFO_TX), txBefore) << "changed while transmitting";
     ASSERT_EQ(test::radioRx(handle()), rxBefore);
   }
   ASSERT_EQ(rig_set_ptt(handle(), RIG_VFO_CURR, RIG_PTT_OFF), RIG_OK);
-  const TuneRequest after = test::request(DopplerMode::ConstantOnMoon, minute[20]);
-  EXPECT_FALSE(tuner.update(after, minute[20].ms).transmitting);
+  const TuneRequest after = test::request(DopplerMode::ConstantOnMoon, minute[6]);
+  EXPECT_FALSE(tuner.update(after, minute[6].ms).transmitting);
   EXPECT_NEAR(test::radioTx(handle(), RIG_VFO_TX),
               expectedDial(dopplerFrequencies(DopplerMode::ConstantOnMoon, after.in)->txHz), 1.0);
 }

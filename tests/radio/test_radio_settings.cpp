@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/user_error.h"
+#include "radio/doppler_mode.h"
 #include "radio/radio_settings_file.h"
 #include "rotator/serial_settings_file.h"
 #include "support/temp_work_dir.h"
@@ -79,6 +80,36 @@ TEST(RadioSettingsFile, UnreadableFileIsAnError) {
   test::TempWorkDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("SerialPort.ini")));
   EXPECT_THROW(loadRadioSettings(dir.filePath(QStringLiteral("SerialPort.ini"))), UserError);
+}
+
+}  // namespace
+}  // namespace skyfollow
+
+namespace skyfollow {
+namespace {
+
+// The manual's worked example: 10368 MHz, a 144 MHz IF radio behind a
+// transverter with its oscillator on 10224 MHz, Tx and Rx 100.0 kHz, the Moon
+// setting with D = -12000 Hz and Dhd = -5000 Hz. Dial frequencies in Hz.
+TEST(RadioSettings, WorkedExampleAt10368MHzWithA144MHzIf) {
+  RadioSettings s;
+  s.loMHz.insert(10368, 10224.0L);
+  const DopplerInput in{10368, 100.0L, 100.0L, -12000, -5000};
+  const struct {
+    DopplerMode mode;
+    double txDial, rxDial;
+  } cases[] = {
+      {DopplerMode::OwnEcho, 144'100'000, 144'088'000},
+      {DopplerMode::EchoOnReceive, 144'112'000, 144'100'000},
+      {DopplerMode::Dx, 144'105'000, 144'095'000},
+      {DopplerMode::ConstantOnMoon, 144'106'000, 144'094'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(dopplerModeName(c.mode).toStdString());
+    const AirFrequencies f = *dopplerFrequencies(c.mode, in);
+    EXPECT_NEAR(static_cast<double>(s.dialHz(10368, f.txHz)), c.txDial, 1e-3);
+    EXPECT_NEAR(static_cast<double>(s.dialHz(10368, f.rxHz)), c.rxDial, 1e-3);
+  }
 }
 
 }  // namespace

@@ -143,6 +143,32 @@ TEST(DopplerTunerLimits, RateAndStepLimitTheTrafficToTheRadio) {
   EXPECT_EQ(counting.txSets, 1);  // Own echo transmits on Ftx: no change
 }
 
+// A radio without split or without a PTT query (the dummy radio, its split
+// and PTT answers withheld): only the receive frequency is set, and the radio
+// is taken to receive.
+class SimpleRig : public CountingRig {
+ public:
+  using CountingRig::CountingRig;
+  RigStatus enableSplit() override { return RigStatus::NotAvailable; }
+  RigStatus ptt(bool&) override { return RigStatus::NotAvailable; }
+};
+
+TEST(DopplerTunerLimits, RadioWithoutSplitOrPttQueryGetsTheReceiveFrequencyOnly) {
+  RadioSettings settings;
+  settings.model = kRigModelDummy;
+  HamlibRig rig(settings);
+  SimpleRig simple(rig);
+  DopplerTuner tuner(simple, settings);
+  const TuneRequest req = test::request(DopplerMode::EchoOnReceive, {0, 1500, 0}, 18.0L, 21.0L, 1296);
+  const RadioReport r = tuner.update(req, 0);
+  EXPECT_EQ(r.link, RadioLink::Connected);
+  EXPECT_FALSE(r.split);
+  EXPECT_FALSE(r.transmitting);
+  EXPECT_EQ(simple.txSets, 0);
+  EXPECT_NEAR(test::radioRx(rig.handle()), 1296.021e6, 0.5);
+  EXPECT_FALSE(r.txHz.has_value());
+}
+
 TEST(DopplerTunerLimits, OffClosesTheRadioAndTouchesNothing) {
   RadioSettings settings;
   settings.model = kRigModelDummy;

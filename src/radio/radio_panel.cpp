@@ -78,6 +78,7 @@ void RadioPanel::RadioStateClick() {
   chosen.mode = settings_.mode;
   settings_ = chosen;
   control_.configure(settings_);
+  apply(RadioReport{});  // until the radio thread reports on the new radio
   store();
 }
 

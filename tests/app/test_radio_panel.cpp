@@ -4,12 +4,17 @@
 // follows the radio, and a radio that does not answer gives one error box.
 #include <gtest/gtest.h>
 
+#include <hamlib/rig.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocale>
 #include <QThread>
 
 #include "app/main_form.h"
+#include "radio/hamlib_rig.h"
+#include "radio/radio_settings_file.h"
+#include "radio/rigctld_peer.h"
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
@@ -133,6 +138,61 @@ TEST_F(RadioPanelTest, SilentRadioGivesOneErrorBox) {
   EXPECT_EQ(run.boxes.errors().size(), 1);
   EXPECT_EQ(run.form.display.color(QStringLiteral("RadioState")), colors::Red);
   EXPECT_TRUE(run.form.display.caption(QStringLiteral("RadioState")).startsWith(QStringLiteral("Radio not\nanswering")));
+}
+
+// The operator turns the receive dial of a radio shared through rigctld:
+// the window's receive frequency follows it and the transmit frequency
+// follows in turn ("Tx this Freq to nett").
+TEST_F(RadioPanelTest, ReceiveDialTurnedByTheOperatorBecomesTheReceiveFrequency) {
+  test::RigctldPeer peer;
+  ASSERT_TRUE(peer.start());
+  writeRadio(QStringLiteral("Model=2\r\nPort=%1\r\nDoppler=EchoOnRx\r\n").arg(peer.address()).toLatin1());
+  ProgramRun run;
+  ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz.has_value(); }));
+  RadioSettings mine;
+  mine.model = kRigModelNetwork;
+  mine.port = peer.address();
+  HamlibRig operatorSide(mine);
+  QString error;
+  ASSERT_TRUE(operatorSide.open(error)) << error.toStdString();
+  ASSERT_EQ(rig_set_freq(operatorSide.handle(), RIG_VFO_CURR, 10368.0235e6), RIG_OK);
+
+  ASSERT_TRUE(run.cycleUntil([&] { return run.form.state.RxFreqKHz > 21.1L; }));
+  EXPECT_NEAR(static_cast<double>(run.form.state.RxFreqKHz), 23.5, 1e-6);
+  EXPECT_EQ(run.form.display.caption(QStringLiteral("Panel48")), QStringLiteral("23.5"));
+  ASSERT_TRUE(run.cycleUntil([&] { return run.report().txHz && *run.report().txHz > 10368.0222e6L; }));
+  EXPECT_NEAR(static_cast<double>(*run.report().txHz), 10368.0235e6 - 1234, 1.0);
+  EXPECT_NEAR(run.kHzOf("Panel50"), 22.266, 1e-9);
+  EXPECT_TRUE(run.boxes.errors().isEmpty());
+}
+
+// A set-up dialog that answers as the operator filled it in.
+struct ScriptedRadioSetup : RadioSetupDialog {
+  RadioSettings answer;
+  RadioSettings shown;
+  bool exec(RadioSettings& s) override {
+    shown = s;
+    s = answer;
+    return true;
+  }
+};
+
+TEST_F(RadioPanelTest, SetUpFromTheIndicatorIsSavedAndConnects) {
+  writeRadio("Doppler=OwnEcho\r\n");
+  ProgramRun run;
+  EXPECT_EQ(run.form.display.caption(QStringLiteral("RadioState")), QStringLiteral("Radio not set up"));
+  ScriptedRadioSetup setup;
+  setup.answer.model = kRigModelDummy;
+  setup.answer.loMHz.insert(10368, 10224.0L);
+  run.form.radio.setSetupDialog(&setup);
+  ASSERT_TRUE(run.form.fire(QStringLiteral("RadioState"), UiEvent::Click));
+  EXPECT_EQ(setup.shown.mode, DopplerMode::OwnEcho);
+  ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz.has_value(); }));
+  EXPECT_NEAR(static_cast<double>(*run.report().rxHz), 10368.018e6 + 1234, 1.0);
+  const RadioSettings saved = loadRadioSettings(dir.filePath(QStringLiteral("SerialPort.ini")));
+  EXPECT_EQ(saved.model, kRigModelDummy);
+  EXPECT_EQ(saved.mode, DopplerMode::OwnEcho);  // the dialog does not change the mode
+  EXPECT_EQ(saved.loMHz.value(10368), 10224.0L);
 }
 
 TEST_F(RadioPanelTest, NoRadioSetUpStartsNoThreadAndSaysSo) {

@@ -3,6 +3,7 @@
 #include <hamlib/rig.h>
 
 #include <algorithm>
+#include <clocale>
 
 #include "radio/radio_log.h"
 
@@ -10,14 +11,26 @@ namespace skyfollow {
 
 namespace {
 
-// Hamlib writes its traces to stderr unless told otherwise; once per process.
+// Hamlib writes its traces to stderr unless told otherwise. And Hamlib 4.5
+// switches LC_NUMERIC to "C" and back around its network model's set-up,
+// restoring it through a name its own switch has just freed, from whichever
+// thread opens the radio. With the C library's numbers on "C" already, that
+// switch changes nothing. The program's figures are formatted by QLocale,
+// which reads the user's locale from the environment, not from here.
 void quietHamlib() {
   static const bool once = [] {
     rig_set_debug(RIG_DEBUG_NONE);
+    std::setlocale(LC_NUMERIC, "C");
     return true;
   }();
   (void)once;
 }
+
+}  // namespace
+
+void prepareHamlib() { quietHamlib(); }
+
+namespace {
 
 bool setConf(RIG* rig, const char* name, const QString& value) {
   const token_t token = rig_token_lookup(rig, name);

@@ -21,6 +21,10 @@ struct RigModelInfo {
   QString name;
 };
 
+// Readies Hamlib for use by this process (quiet traces, "C" numbers for the
+// C library); call it on the GUI thread before the radio thread starts.
+void prepareHamlib();
+
 // Every model of the installed Hamlib, by number.
 QList<RigModelInfo> knownRigModels();
 

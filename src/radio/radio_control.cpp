@@ -1,5 +1,6 @@
 #include "radio/radio_control.h"
 
+#include "radio/hamlib_rig.h"
 #include "radio/radio_worker.h"
 
 namespace skyfollow {
@@ -29,6 +30,7 @@ void RadioControl::configure(const RadioSettings& settings) {
   settings_ = settings;
   if (!started_) {
     if (settings.model == kRigModelNone) return;
+    prepareHamlib();
     thread_.start();
     started_ = true;
   }

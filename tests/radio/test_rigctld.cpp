@@ -122,8 +122,11 @@ TEST_F(Rigctld, KilledAndRestartedServerGivesOneErrorThenRecovers) {
   runFor(5000, connected);
   ASSERT_TRUE(connected());
   EXPECT_EQ(errors(), 1);
-  // The freshly started radio is tuned to the echo of the latest request.
+  // The freshly started radio is tuned to the echo of the latest request
+  // (once the requests stop and the last report is in).
   runFor(1000, [] { return false; });
+  const QDeadlineTimer settle(600);
+  while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_NEAR(test::radioRx(radio()), dial(static_cast<double>(*control.lastReport().rxHz)), 0.5);
   EXPECT_NEAR(static_cast<double>(*control.lastReport().rxHz), 10368.018e6 + static_cast<double>(doppler), 200.0);
 }

@@ -83,7 +83,8 @@ TEST_F(RadioPanelTest, EachModeSendsTheFiguresTheWindowShows) {
     ProgramRun run;
     EXPECT_EQ(run.form.display.itemIndex(QStringLiteral("DopplerMode")), c.modeIndex);
     ASSERT_EQ(run.form.display.caption(QStringLiteral("Panel48")), QStringLiteral("21.0"));
-    ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz && run.report().txHz; }));
+    // The start-up cycle ran on 1296 MHz: wait for the radio on this band.
+    ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz && run.report().txHz && *run.report().rxHz > 1e10L; }));
     const double band = 10368e6;
     const double rx = static_cast<double>(*run.report().rxHz);
     const double tx = static_cast<double>(*run.report().txHz);
@@ -148,7 +149,7 @@ TEST_F(RadioPanelTest, ReceiveDialTurnedByTheOperatorBecomesTheReceiveFrequency)
   ASSERT_TRUE(peer.start());
   writeRadio(QStringLiteral("Model=2\r\nPort=%1\r\nDoppler=EchoOnRx\r\n").arg(peer.address()).toLatin1());
   ProgramRun run;
-  ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz.has_value(); }));
+  ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz && *run.report().rxHz > 1e10L; }));
   RadioSettings mine;
   mine.model = kRigModelNetwork;
   mine.port = peer.address();
@@ -187,7 +188,7 @@ TEST_F(RadioPanelTest, SetUpFromTheIndicatorIsSavedAndConnects) {
   run.form.radio.setSetupDialog(&setup);
   ASSERT_TRUE(run.form.fire(QStringLiteral("RadioState"), UiEvent::Click));
   EXPECT_EQ(setup.shown.mode, DopplerMode::OwnEcho);
-  ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz.has_value(); }));
+  ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz && *run.report().rxHz > 1e10L; }));
   EXPECT_NEAR(static_cast<double>(*run.report().rxHz), 10368.018e6 + 1234, 1.0);
   const RadioSettings saved = loadRadioSettings(dir.filePath(QStringLiteral("SerialPort.ini")));
   EXPECT_EQ(saved.model, kRigModelDummy);

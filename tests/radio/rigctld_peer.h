@@ -11,6 +11,8 @@
 #include <QString>
 #include <QThread>
 
+#include "radio/hamlib_rig.h"
+
 namespace skyfollow::test {
 
 // A port the system has just given out and taken back: free for a moment.
@@ -42,7 +44,8 @@ class RigctldPeer {
   RigctldPeer() : port_(freeLoopbackPort()) {}
   ~RigctldPeer() { stop(); }
 
-  // Starts rigctld and waits (at most 5 s) until it listens.
+  // Starts rigctld and waits (at most 5 s) until a Hamlib client can open
+  // it (it may listen a moment before it serves).
   bool start() {
     process_.start(QStringLiteral("rigctld"),
                    {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-P"), QStringLiteral("RIG"),
@@ -51,7 +54,7 @@ class RigctldPeer {
     if (!process_.waitForStarted(5000)) return false;
     const QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
-      if (acceptsConnections(port_)) return true;
+      if (acceptsConnections(port_) && serves()) return true;
       QThread::msleep(20);
     }
     return false;
@@ -60,6 +63,15 @@ class RigctldPeer {
     if (process_.state() == QProcess::NotRunning) return;
     process_.kill();
     process_.waitForFinished(5000);
+  }
+
+  bool serves() const {
+    RadioSettings s;
+    s.model = kRigModelNetwork;
+    s.port = address();
+    HamlibRig client(s);
+    QString error;
+    return client.open(error);
   }
 
   int port() const { return port_; }

@@ -3,6 +3,7 @@
 // reaches the logic and is saved.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,6 +74,12 @@ TEST(RadioControlsOnTheWindow, ModeClickReachesTheLogicAndIsSaved) {
   EXPECT_EQ(form.radio.settings().mode, DopplerMode::ConstantOnMoon);
   EXPECT_EQ(loadRadioSettings(dir.filePath(QStringLiteral("SerialPort.ini"))).mode, DopplerMode::ConstantOnMoon);
   EXPECT_EQ(window.shownCaption(QStringLiteral("RadioState")), QStringLiteral("Radio not set up"));
+  // Screen readers name the indicator for what it is and read its state as its value.
+  QAccessibleInterface* indicator = QAccessible::queryAccessibleInterface(
+      window.findChild<QWidget*>(QStringLiteral("RadioState")));
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_EQ(indicator->text(QAccessible::Name), QStringLiteral("Radio state"));
+  EXPECT_EQ(indicator->text(QAccessible::Value), QStringLiteral("Radio not set up"));
 }
 
 }  // namespace

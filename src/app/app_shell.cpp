@@ -102,6 +102,7 @@ void AppShell::StartUpInitialisation() {
     form_.rotators.LoadRotatorChoice();
   });
   form_.run([this] { form_.homeSetup.LoadHomeSetup(); });
+  form_.run([this] { form_.radio.LoadRadioSettings(); });
   s.ClockSetPending = true;
   form_.svc.timers.setEnabled(TimerId::Timer1, true);
   s.Resolution = 2;

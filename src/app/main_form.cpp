@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <cmath>
+
 namespace skyfollow {
 
 MainForm::MainForm(Services services)
@@ -17,6 +19,7 @@ MainForm::MainForm(Services services)
                                [this] { controller.TrackingDecision(); },
                                [this] { homeSetup.SaveHomeSetup(); }}),
       stations(StationFormLinks{state, display, services.boxes, [this] { homeSetup.SaveHomeSetup(); }}),
+      radio(*this),
       shell(*this),
       stationTable(stations.grid),
       stationFiles(*this, stationTable) {
@@ -32,7 +35,15 @@ MainForm::MainForm(Services services)
   rotators.connectControls(controller, manual);
 }
 
-void MainForm::runTrackingDecision() { controller.TrackingDecision(); }
+void MainForm::runTrackingDecision() {
+  controller.TrackingDecision();
+  // The radio follows the same figures as "Rx echo heard here", "Tx this Freq
+  // to nett" and the home-to-DX Doppler (rounded as Panel902 shows it).
+  const bool dxFigures = state.DxShown && !state.SunSelected && !state.ObjectTracking;
+  radio.cycleDone(cycle.HomeDoppler(),
+                  static_cast<long double>(std::llrint(cycle.HomeDoppler() / 2 + cycle.DxDoppler() / 2)),
+                  dxFigures);
+}
 
 bool MainForm::rotatorLinkOpen() const { return rotators.selector.isOpen(); }
 

@@ -14,6 +14,7 @@
 #include "help/chm_help_viewer.h"
 #include "help/help_manager.h"
 #include "objects/objects_form.h"
+#include "radio/radio_panel.h"
 #include "rotator/interface_link.h"
 #include "rotator/manual_control.h"
 #include "rotator/port_setup.h"
@@ -57,6 +58,7 @@ class MainForm : public FormCore {
   HomeSetup homeSetup;
   ObjectsForm objects;  // the tracking-objects window's logic
   StationForm stations;  // the station database window's logic, opened by "Dx Data Base"
+  RadioPanel radio;
   AppShell shell;
   // The station database table (the station window's grid) and the main
   // window's import and export buttons that replace or save it.

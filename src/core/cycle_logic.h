@@ -45,6 +45,7 @@ class CycleLogic {
 
   // Figures of the latest cycle.
   ext HomeDoppler() const { return homeDoppler_; }
+  ext DxDoppler() const { return dxDoppler_; }  // of the last cycle with the DX station shown
   ext SpatialOffset() const { return spatialOffset_; }
 
   // HomePolarity - DxPolarity folded into (-90, 90] degrees.

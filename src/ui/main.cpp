@@ -17,6 +17,7 @@
 #include "ui/objects_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
+#include "ui/radio_setup_dialog.h"
 #include "ui/station_window.h"
 
 int main(int argc, char** argv) {
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
                  qPrintable(options.value(rotctld)));
     return 2;
   }
+  skyfollow::QtRadioSetupDialog radioSetup(&Form1);
+  form.radio.setSetupDialog(&radioSetup);
   Form1.show();
   form.shell.FormShow();
   form.objects.loadSettings();

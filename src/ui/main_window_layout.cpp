@@ -297,6 +297,18 @@ std::vector<ComponentDesign> buildDesign() {
   for (const FileButton& b : files)
     add({.name = b.name, .kind = K::ColorButton, .parent = "Panel17", .x = b.x, .y = 5, .w = 76, .h = 30,
          .fontPt = 9, .bold = true, .caption = b.caption, .hint = b.hint});
+
+  // Radio: the Doppler mode in the clock's free corner, and the radio's state
+  // (the frequencies last sent) at the bottom left; a click on it opens the
+  // radio set-up.
+  add({.name = "DopplerMode", .kind = K::RadioGroup, .parent = "Panel1", .x = 452, .y = 190, .w = 240,
+       .h = 44, .fontPt = 7.5, .caption = "Radio Doppler control",
+       .hint = "Off; Own echo; Echo on receive frequency; DX; Constant on the Moon",
+       .items = "Off|Own echo|Echo on Rx|DX|On Moon", .columns = 3, .itemIndex = 0});
+  add({.name = "RadioState", .x = 3, .y = 750, .w = 99, .h = 46, .fontPt = 7, .bold = true,
+       .look = L::Switch, .caption = "Radio not set up",
+       .hint = "Radio connection and the frequencies last sent; click to set up the radio",
+       .stateColors = true});
   return d;
 }
 

@@ -45,6 +45,7 @@ const QHash<QString, QString>& names() {
       {"Panel42", "Manual control"}, {"SpeedButton2", "Elevation motor up"}, {"Speedbutton5", "Turn motor CCW"},
       {"SpeedButton3", "Turn motor CW"}, {"SpeedButton4", "Elevation motor down"}, {"STOP", "Stop all motors"},
       {"AutoControl", "Auto Track"}, {"Panel38", "Park"}, {"Panel17", "Station file buttons"},
+      {"DopplerMode", "Radio Doppler mode"}, {"RadioState", "Radio state"},
   };
   return table;
 }

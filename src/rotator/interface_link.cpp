@@ -234,8 +234,8 @@ void InterfaceLink::received(const QByteArray& bytes) {
   }
 }
 
-void InterfaceLink::ComDataPacket1Packet(const QString& s) {
-  TrackingState& st = form_.state;
+LineInputs InterfaceLink::lineInputs() const {
+  const TrackingState& st = form_.state;
   const RotatorRequest r = request();
   LineInputs in;
   in.azSourceDeg = r.azSourceDeg;
@@ -248,6 +248,13 @@ void InterfaceLink::ComDataPacket1Packet(const QString& s) {
   in.cmdEPending = st.CmdEPending;
   in.cmdDPending = st.CmdDPending;
   in.clockSetPending = st.ClockSetPending;
+  in.interfaceStatus = InterfaceStatus;
+  return in;
+}
+
+void InterfaceLink::ComDataPacket1Packet(const QString& s) {
+  TrackingState& st = form_.state;
+  LineInputs in = lineInputs();
   const PacketAnswer a = answerPacket(s, in, releasing_);
   InterfaceStatus = in.interfaceStatus;
   if (!a.packet) return;
@@ -271,19 +278,7 @@ CommandLine InterfaceLink::EncodeClock() const {
 
 void InterfaceLink::ComPort1CTSChange() {
   TrackingState& st = form_.state;
-  const RotatorRequest r = request();
-  LineInputs in;
-  in.azSourceDeg = r.azSourceDeg;
-  in.elSourceDeg = r.elSourceDeg;
-  in.motorCW = r.cw;
-  in.motorCCW = r.ccw;
-  in.motorUp = r.up;
-  in.motorDown = r.down;
-  in.cycleUtc = st.CycleUtc;
-  in.cmdEPending = st.CmdEPending;
-  in.cmdDPending = st.CmdDPending;
-  in.clockSetPending = st.ClockSetPending;
-  in.interfaceStatus = InterfaceStatus;
+  LineInputs in = lineInputs();
   const LineChoice choice = chooseCommandLine(in);
   if (choice.clockAcknowledged) {
     st.ClockSetPending = false;

@@ -113,6 +113,8 @@ class InterfaceLink : public RotatorBackend {
   void showFault(const QString& text);
   // Ports with a thread of their own answer packets there: what the answers
   // depend on is published to them, and the answered packets come back here.
+  // What the choice of the next line depends on, from the shared record.
+  LineInputs lineInputs() const;
   void publishToAnswerer();
   void publishRequests();
   void answered(const QList<AnsweredPacket>& packets);

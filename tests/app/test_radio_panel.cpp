@@ -84,7 +84,9 @@ TEST_F(RadioPanelTest, EachModeSendsTheFiguresTheWindowShows) {
     EXPECT_EQ(run.form.display.itemIndex(QStringLiteral("DopplerMode")), c.modeIndex);
     ASSERT_EQ(run.form.display.caption(QStringLiteral("Panel48")), QStringLiteral("21.0"));
     // The start-up cycle ran on 1296 MHz: wait for the radio on this band.
-    ASSERT_TRUE(run.cycleUntil([&] { return run.report().rxHz && run.report().txHz && *run.report().rxHz > 1e10L; }));
+    ASSERT_TRUE(run.cycleUntil([&] {
+      return run.report().rxHz && run.report().txHz && *run.report().rxHz > 1e10L && *run.report().txHz > 1e10L;
+    }));
     const double band = 10368e6;
     const double rx = static_cast<double>(*run.report().rxHz);
     const double tx = static_cast<double>(*run.report().txHz);

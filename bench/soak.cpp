@@ -64,7 +64,12 @@ long residentKb() {
 
 int entries(const char* dir) { return static_cast<int>(QDir(QString::fromLatin1(dir)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size()); }
 
-int timers() { return static_cast<int>(qApp->findChildren<QTimer*>().size()); }
+// QTimer objects of the application and of every window.
+int timers() {
+  qsizetype n = qApp->findChildren<QTimer*>().size();
+  for (const QWidget* w : QApplication::topLevelWidgets()) n += w->findChildren<QTimer*>().size();
+  return static_cast<int>(n);
+}
 
 // The controller on the pseudo-terminal's master side: packets at 10 per
 // second, antenna moving at `degPerS`.

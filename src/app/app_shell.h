@@ -28,6 +28,7 @@
 // home set-up file; its "Exit" (or a click on its background) brings the
 // normal layout back.
 
+#include "app/window_position.h"
 #include <QString>
 #include <functional>
 
@@ -35,7 +36,6 @@ namespace skyfollow {
 
 class MainForm;
 
-inline constexpr char kWindowPositionFileName[] = "SkyFollowS.ini";
 inline constexpr char kLocalOperationText[] = "Rotator system has been reset to local operation";
 inline constexpr char kHelpFileName[] = "LUNAX SkyFollow.qhc";
 
@@ -46,21 +46,6 @@ enum class MainTab { Tracking = 0, SetUp = 1, ComPort = 2, Help = 3, About = 4, 
 // text from its 8th character, at most 6 characters ("2014.0.2.14" -> "2.14").
 QString windowCaption(const QString& fileVersion);
 
-// The main window's place on the screen, in screen pixels.
-struct WindowGeometry {
-  int left = 10;
-  int top = 10;
-  int width = 500;
-  int height = 500;
-  bool operator==(const WindowGeometry&) const = default;
-};
-
-// Section "Position" (keys Left, Top, Width, Height) of the window-position
-// file in `dir`; the defaults 10, 10, 500, 500 for a missing file or key, a
-// value that is not a whole number, or a size that is not positive.
-WindowGeometry readWindowPosition(const QString& dir);
-// Writes the four keys; false when the file could not be written.
-bool writeWindowPosition(const QString& dir, const WindowGeometry& g);
 
 class AppShell {
  public:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/app_shell.h"
+#include "app/window_position.h"
 
 using namespace skyfollow;
 

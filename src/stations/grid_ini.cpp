@@ -181,6 +181,10 @@ GridResult splitSections(const QByteArray& bytes, const GridIniLimits& limits, L
     QByteArrayView raw = nl < 0 ? rest : rest.first(nl);
     rest = nl < 0 ? QByteArrayView() : rest.sliced(nl + 1);
     if (raw.endsWith('\r')) raw.chop(1);
+    // A byte-order mark inside the file (files joined end to end) is no part
+    // of its line: left there it would hide a section header now and vanish
+    // from the next save, so that the saved file reads differently.
+    while (raw.startsWith(QByteArrayView(kBom))) raw = raw.sliced(kBom.size());
     if (raw.size() > limits.maxLineBytes) {
       return GridResult::failure(
           QStringLiteral("Line %1 is longer than %2 bytes: this is not a grid file.").arg(lineNo).arg(limits.maxLineBytes));

@@ -75,6 +75,8 @@ TEST(GridIniRead, LineSectionAndValueRules) {
        CellType::Text, "x"},
       {"repeated section is ignored", {v, "0 1=008first", "[Other]", "a=b", "[value]", "0 1=008second", "0 2=008x"},
        true, 0, 2, CellType::Empty, ""},
+      {"byte-order mark inside the file", {"[Other]", "a=b", QString::fromUtf8("\xEF\xBB\xBF[Value]"), "0 1=008x"},
+       true, 0, 1, CellType::Text, "x"},
       {"comment and empty lines", {v, ";0 1=008hidden", "", "0 1=008shown"}, true, 0, 1, CellType::Text, "shown"},
       {"line without '=' is skipped", {v, "garbage", "0 1=008x"}, true, 0, 1, CellType::Text, "x"},
       {"formula constant", {"[Formula]", "1 1==12.5"}, true, 1, 1, CellType::Number, "12.5"},

@@ -12,7 +12,6 @@
 // Run it under a real X server (Xvfb) for a figure that includes painting;
 // without a display it falls back to the offscreen platform and says so.
 
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +24,7 @@
 #include <cstring>
 
 #include "app/main_form.h"
+#include "process_cpu.h"
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
 #include "support/fake_serial_port.h"
@@ -32,15 +32,6 @@
 #include "ui/main_window.h"
 #include "ui/objects_window.h"
 #include "ui/qt_services.h"
-
-namespace {
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   int seconds = 60;
@@ -94,7 +85,7 @@ int main(int argc, char** argv) {
   double cpu0 = 0;
   QElapsedTimer wall;
   QTimer::singleShot(1500, &app, [&] {  // measure once everything is up
-    cpu0 = cpuSeconds();
+    cpu0 = processCpuSeconds();
     wall.start();
   });
   QTimer::singleShot(1500 + seconds * 1000, &app, [&] {
@@ -102,7 +93,7 @@ int main(int argc, char** argv) {
     QCoreApplication::exit(0);
   });
   QApplication::exec();
-  const double cpu = cpuSeconds() - cpu0;
+  const double cpu = processCpuSeconds() - cpu0;
   const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
 
   std::printf("platform: %s, positions: %s\n", qPrintable(QGuiApplication::platformName()),

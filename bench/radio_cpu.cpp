@@ -11,7 +11,6 @@
 //
 // Run it under a real X server (Xvfb) for a figure that includes painting.
 
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +24,7 @@
 #include <cstring>
 
 #include "app/main_form.h"
+#include "process_cpu.h"
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
 #include "core/time_base.h"
@@ -35,21 +35,14 @@
 
 namespace {
 
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // CPU share of one core over `seconds` of the running program.
 double runFor(int seconds) {
-  const double cpu0 = cpuSeconds();
+  const double cpu0 = processCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::exit(0); });
   QApplication::exec();
-  return 100.0 * (cpuSeconds() - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
+  return 100.0 * (processCpuSeconds() - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 // Run it under a real X server (Xvfb) for a figure that includes painting;
 // without a display it falls back to the offscreen platform and says so.
 
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -20,21 +19,13 @@
 #include <cstdlib>
 
 #include "app/main_form.h"
+#include "process_cpu.h"
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
 #include "ui/main_window.h"
 #include "ui/qt_services.h"
-
-namespace {
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
@@ -66,12 +57,12 @@ int main(int argc, char** argv) {
   form.fire(QStringLiteral("SpeedButton3"), skyfollow::UiEvent::Click);
   form.fire(QStringLiteral("SpeedButton2"), skyfollow::UiEvent::Click);
 
-  const double cpu0 = cpuSeconds();
+  const double cpu0 = processCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
   QApplication::exec();
-  const double cpu = cpuSeconds() - cpu0;
+  const double cpu = processCpuSeconds() - cpu0;
   const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
 
   std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));

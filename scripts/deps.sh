@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-serialport-dev libgl-dev
   qt6-tools-dev qt6-documentation-tools libqt6help6 libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,8 +4,8 @@
 // position), height and time zone. The checks, the proposals and the row
 // are the station logic's (StationEntry); the dialog shows the fields, the
 // proposed time zone and position as they follow from what is typed, and the
-// reason when the entry cannot be taken. It is not modal, so the window's
-// table stays in sight.
+// reason when the entry cannot be taken. It is modal to the station window
+// only: the main window and its timers go on.
 
 #include <QDialog>
 

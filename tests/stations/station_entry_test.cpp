@@ -8,6 +8,7 @@
 
 #include "stations/callsign_lookup.h"
 #include "stations/grid_ini.h"
+#include "stations/station_csv.h"
 #include "stations/station_entry.h"
 #include "stations/station_form.h"
 #include "stations/station_table.h"
@@ -197,6 +198,11 @@ TEST_F(AddStationTest, NumbersTypedIntoNumericColumnsStayNumbersInTheFile) {
   EXPECT_EQ(g.cell(kColLatDeg, kUserFirstRow).type, CellType::Text);
   EXPECT_EQ(g.cell(kColLocator, kUserFirstRow).type, CellType::Text);
   EXPECT_TRUE(g.cell(kColLatMin, kUserFirstRow).isEmpty());
+
+  // Exported as numbers too.
+  const QByteArray csv = exportCellsCsv(g.table());
+  EXPECT_TRUE(csv.contains("4,460,number,120")) << csv.toStdString();
+  EXPECT_TRUE(csv.contains("3,460,text,1234")) << csv.toStdString();
 
   form.SaveINIClick();
   GridModel back;

@@ -7,7 +7,7 @@
 #
 # Exit 77 (skipped) when a tool is missing: Xvfb, dbus-run-session,
 # at-spi2-core or python3-pyatspi. The X display is the first free one of
-# SKYFOLLOW_TEST_DISPLAYS (default 150 to 159).
+# SKYFOLLOW_TEST_DISPLAYS (default 150 to 159), else one the X server picks.
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,7 +43,15 @@ for n in ${SKYFOLLOW_TEST_DISPLAYS:-150 151 152 153 154 155 156 157 158 159}; do
   if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
   xvfb=
 done
-[ -n "$display" ] || { echo "no free X display"; cat "$work/xvfb.log"; exit 1; }
+if [ -z "$display" ]; then
+  # None of the given displays is free: the X server picks one itself.
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  i=0
+  while [ $i -lt 50 ] && [ ! -s "$work/display" ]; do sleep 0.1; i=$((i + 1)); done
+  display=$(cat "$work/display" 2>/dev/null)
+fi
+[ -n "$display" ] || { echo "no X display"; cat "$work/xvfb.log"; exit 1; }
 
 mkdir -m 700 "$work/run" "$work/folder"
 cd "$work/folder" || exit 1

@@ -53,7 +53,8 @@ TEST(LocatorCentre, SquaresOfFourAndSixCharacters) {
     EXPECT_NEAR(p->lonEastDeg, c.lon, 1e-9);
     // The square the table's own locators name contains its centre.
     EXPECT_TRUE(locatorContains(maidenheadLocator(p->latDeg, p->lonEastDeg), *p));
-    EXPECT_TRUE(maidenheadLocator(p->latDeg, p->lonEastDeg).startsWith(QString::fromLatin1(c.locator).left(4).toUpper()));
+    const QString square = QString::fromLatin1(c.locator).left(4).toUpper();
+    EXPECT_TRUE(maidenheadLocator(p->latDeg, p->lonEastDeg).startsWith(square));
   }
   for (const char* bad : {"", "JO2", "JO22a", "SA22", "JA2X", "JO22yz", "JO22ab1", "5O22"}) {
     EXPECT_FALSE(locatorCentre(QString::fromLatin1(bad))) << bad;

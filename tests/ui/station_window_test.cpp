@@ -306,7 +306,8 @@ TEST_F(StationWindowTest, AddStationFromCallAndLocatorThroughToTheDxPanel) {
   EXPECT_EQ(main.shownCaption(QStringLiteral("panel12")), QStringLiteral("PA3XYZ"));
   EXPECT_EQ(main.shownCaption(QStringLiteral("Panel13")), QStringLiteral("PA3XYZ JO22  3m ASL"));
   ASSERT_TRUE(form.run([this] { form.cycle.TrackingCycle(); }));
-  const auto [km, bearing] = sphereDistanceAndBearing(double(form.state.HomeLat), double(form.state.HomeLon), 52.5, 5.0);
+  const auto [km, bearing] =
+      sphereDistanceAndBearing(double(form.state.HomeLat), double(form.state.HomeLon), 52.5, 5.0);
   const double shownKm = leadingFigure(main.shownCaption(QStringLiteral("Panel1901")));
   const double shownBearing = leadingFigure(main.shownCaption(QStringLiteral("Panel1902")));
   EXPECT_NEAR(shownKm, km, km * 0.005) << main.shownCaption(QStringLiteral("Panel1901")).toStdString();

@@ -14,6 +14,7 @@ PACKAGES=(
   libhamlib-dev libhamlib-utils
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
+  python3-pyatspi at-spi2-core dbus-daemon
 )
 
 missing=()

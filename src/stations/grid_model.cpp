@@ -177,11 +177,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   const int row = index.row();
   const QString text = value.toString();
   if (text.isEmpty()) return clearCell(col, row);
-  // A number cell stays a number while what is typed is one; anything else is text.
-  if (cell(col, row).type == CellType::Number) {
+  // A number cell, or a cell of a numeric column, holds a number while what
+  // is typed is one; anything else is text.
+  const GridCell& old = cell(col, row);
+  if (old.type == CellType::Number || isNumericColumn(col)) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v)) return setCell(col, row, GridCell::makeNumber(v, cell(col, row).valueType));
+    const quint16 valueType = old.type == CellType::Number ? old.valueType : kValueDouble;
+    if (ok && std::isfinite(v)) return setCell(col, row, GridCell::makeNumber(v, valueType));
   }
   return setText(col, row, text);
 }

@@ -65,6 +65,12 @@ class GridModel : public QAbstractTableModel {
   // location names there and lets the user type them in the user area.
   bool fixedColumnsEditable() const { return m_fixedColsEditable; }
   void setFixedColumnsEditable(bool on);
+  // Columns whose typed entries are numbers: what is typed there and reads
+  // as a number ("." as decimal point) is kept as a number cell, anything
+  // else as text. Cells that already hold a number stay numbers this way in
+  // every column. Kept across setTable.
+  void setNumericColumns(QList<int> columns) { m_numericCols = std::move(columns); }
+  bool isNumericColumn(int col) const { return m_numericCols.contains(col); }
   bool visible() const { return m_table.visible; }
   void setVisible(bool on);
 
@@ -107,6 +113,7 @@ class GridModel : public QAbstractTableModel {
   int m_currentCol = 0;
   int m_currentRow = 0;
   bool m_fixedColsEditable = false;
+  QList<int> m_numericCols;
 };
 
 }  // namespace skyfollow

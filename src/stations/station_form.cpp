@@ -69,6 +69,7 @@ StationForm::StationForm(StationFormLinks links) : links_(std::move(links)) {
   empty.visible = false;
   grid.setTable(std::move(empty));
   grid.setFixedColumnsEditable(true);
+  grid.setNumericColumns(stationNumericColumns());
 
   display.setCaption(kForm2, QString::fromLatin1(kStationWindowCaption));
   display.setVisible(kFindPanel, false);
@@ -90,6 +91,7 @@ StationForm::StationForm(StationFormLinks links) : links_(std::move(links)) {
   r.on(kFindButton, UiEvent::Click, [this] { ColorButton1Click(); });
   r.on(kForm2, UiEvent::Click, [this] { FormClick(); });
   r.on(kFindBox, UiEvent::Change, [this] { Edit1Change(); });
+  r.on(QStringLiteral("AddStation"), UiEvent::Click, [this] { AddStationClick(); });
 }
 
 bool StationForm::run(const std::function<void()>& action) {
@@ -232,6 +234,21 @@ void StationForm::saveTable() {
 void StationForm::SaveINIClick() {
   saveTable();
   links_.boxes.information(QString::fromLatin1(kStationSavedText));
+}
+
+void StationForm::AddStationClick() {
+  if (askNewStation) askNewStation();
+}
+
+int StationForm::addStation(const NewStation& station) {
+  const int row = addStationRow(grid, station);
+  grid.setVisible(true);
+  grid.setCurrentCell(kColLocation, row);
+  DbRow = row;
+  applyRowEditing(row);
+  if (focusGrid) focusGrid();
+  qCDebug(lcStations) << "Station" << station.call << "added in row" << row;
+  return row;
 }
 
 void StationForm::ColorButton1Click() {

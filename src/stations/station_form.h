@@ -12,6 +12,8 @@
 //   NoDxSelectionClick       no DX station any more
 //   SaveINIClick             the table to "DADORIDOR.ini"
 //   ColorButton1Click, FormClick, Edit1Change, Edit1KeyPress, FastFind   the fast find
+//   AddStationClick          opens the "Add station" dialog (StationEntry), whose
+//                            station goes into the next free user row (addStation)
 //
 // When the table's scan finds nothing, the query is tried as a call sign
 // with the country file's prefix rules (CallsignLookup) and leads to its
@@ -36,6 +38,7 @@
 #include "stations/callsign_lookup.h"
 #include "stations/fast_find.h"
 #include "stations/grid_model.h"
+#include "stations/station_entry.h"
 
 namespace skyfollow {
 
@@ -91,11 +94,13 @@ class StationForm {
   std::function<void(const StationWindowPlacement&)> showWindow;
   std::function<void()> closeWindow;
   std::function<void()> focusGrid;
-  std::function<void()> focusFindBox;
+  std::function<void()> focusFindBox;  // the cursor in the find box, its text selected
   std::function<QPoint()> mainWindowTopLeft;  // the main window's left and top on the screen
   // An information box with its top-left corner at a screen position; the
   // plain information box when left empty.
   std::function<void(const QString& text, QPoint topLeft)> showMessageAt;
+  // Shows the "Add station" dialog; it calls checkEntry and addStation.
+  std::function<void()> askNewStation;
 
   // The country file of the call-sign look-up; empty: "cty.dat" in the
   // working folder, else the packaged file, read on first use.
@@ -119,6 +124,14 @@ class StationForm {
   void HomeStationSelectClick();
   void NoDxSelectionClick();
   void SaveINIClick();
+  void AddStationClick();
+  // The "Add station" dialog's entry checked, with the time zone of the
+  // call's country where none is typed.
+  StationEntryCheck checkEntry(const StationEntry& entry) { return checkStationEntry(entry, lookup()); }
+  std::optional<double> proposedTimeZone(const QString& call) { return skyfollow::proposedTimeZone(call, lookup()); }
+  // Puts a checked station into the next free user row, which becomes the
+  // current row (editable, ready for "Dx selection"); returns the row.
+  int addStation(const NewStation& station);
   void ColorButton1Click();
   void FormClick();
   void Edit1Change();

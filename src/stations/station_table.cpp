@@ -13,6 +13,10 @@ QStringList stationHeadings() {
           QStringLiteral("E/W")};
 }
 
+QList<int> stationNumericColumns() {
+  return {kColTimeZone, kColHeight, kColLatDeg, kColLatMin, kColLatSec, kColLonDeg, kColLonMin, kColLonSec};
+}
+
 GridTable stationTableTemplate(int rowCount) {
   GridTable t;
   t.colCount = kStationColumns;

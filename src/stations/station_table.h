@@ -39,6 +39,9 @@ enum StationColumn {
 
 QStringList stationHeadings();
 
+// The columns that hold numbers: time zone, height, degrees, minutes and seconds.
+QList<int> stationNumericColumns();
+
 // An empty station table with the supplied file's grid settings and headings.
 GridTable stationTableTemplate(int rowCount);
 

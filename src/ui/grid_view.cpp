@@ -1,6 +1,7 @@
 #include "ui/grid_view.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <QScrollBar>
@@ -26,33 +27,67 @@ QColor screenColor(GridColor c, const QPalette& pal) {
   }
 }
 
+}  // namespace
+
 class CellColorDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  CellColorDelegate(GridView* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
 
  protected:
+  // Enter commits and moves right instead of staying in the cell.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+          (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        grid_->moveAfterEnter();
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     const QVariant c = index.data(GridModel::ColorRole);
     if (c.isValid()) option->backgroundBrush = screenColor(GridColor(c.toInt()), option->palette);
     if (index.data(GridModel::FixedRole).toBool()) option->font.setBold(true);
   }
+
+ private:
+  GridView* grid_;
 };
 
-}  // namespace
-
 // The heading columns, drawn over the table's left edge while the rest scrolls.
+// Moves and edits of cells beyond the heading columns go to the table, so
+// that Tab out of a location goes on along the row, not down the column.
 class FrozenColumns : public QTableView {
  public:
-  using QTableView::QTableView;
+  explicit FrozenColumns(GridView* grid) : QTableView(grid), grid_(grid) {}
   bool startEdit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     return QTableView::edit(index, trigger, event);
   }
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    return grid_->moveCursor(action, modifiers);
+  }
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    if (index.isValid() && index.column() >= grid_->model_.fixedCols())
+      return grid_->QTableView::edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+  }
+
+ private:
+  GridView* grid_;
 };
 
 GridView::GridView(GridModel& model, QWidget* parent) : QTableView(parent), model_(model) {
   setModel(&model);
-  setItemDelegate(new CellColorDelegate(this));
+  setItemDelegate(new CellColorDelegate(this, this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -66,7 +101,7 @@ GridView::GridView(GridModel& model, QWidget* parent) : QTableView(parent), mode
 
   frozen_ = new FrozenColumns(this);
   frozen_->setModel(&model);
-  frozen_->setItemDelegate(new CellColorDelegate(frozen_));
+  frozen_->setItemDelegate(new CellColorDelegate(this, frozen_));
   frozen_->setSelectionModel(selectionModel());
   // The keyboard stays with the table: a click into the frozen part, or the
   // end of an edit there, hands the focus to it.
@@ -182,12 +217,28 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 // Moving left does not hide the current cell under the frozen columns.
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   const QModelIndex current = QTableView::moveCursor(action, modifiers);
-  if (action == MoveLeft && current.column() >= model_.fixedCols() &&
+  if ((action == MoveLeft || action == MovePrevious) && current.column() >= model_.fixedCols() &&
       visualRect(current).topLeft().x() < frozenWidth()) {
     const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
     horizontalScrollBar()->setValue(newValue);
   }
   return current;
+}
+
+void GridView::moveAfterEnter() {
+  const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+  if (next.isValid()) selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+}
+
+void GridView::keyPressEvent(QKeyEvent* e) {
+  const bool clear = e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace;
+  if (clear && state() != EditingState && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    const QModelIndex i = currentIndex();
+    if (i.isValid() && (model_.flags(i) & Qt::ItemIsEditable)) model_.setData(i, QString(), Qt::EditRole);
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
 }
 
 }  // namespace skyfollow

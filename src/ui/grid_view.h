@@ -6,6 +6,11 @@
 // current cell follows the model's in both directions. Typing into a cell
 // that the model lets edit starts the editor with that key.
 //
+// Keys as in a spreadsheet: Tab and Shift+Tab move right and left along the
+// row (from the last column to the next row), also out of an editor, which
+// they commit and open again in the next cell; Enter commits an edit and
+// moves right; Delete and Backspace clear an editable cell.
+//
 // Screen readers see it as a table: each cell's shown text, the heading row's
 // texts as column headings.
 
@@ -36,8 +41,13 @@ class GridView : public QTableView {
   // Cells of the heading columns are edited in the frozen part that shows them.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void updateGeometries() override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  friend class FrozenColumns;
+  friend class CellColorDelegate;
+  // Enter in an editor: the edit is committed; the current cell moves right.
+  void moveAfterEnter();
   void applyTable();
   void followModelCell(int col, int row);
   void placeFrozen();

@@ -1,5 +1,6 @@
 #include "ui/help_window.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "help/help_log.h"
@@ -19,6 +21,25 @@
 
 namespace skyfollow {
 namespace {
+
+// Qt Help's search widgets leave their arrow buttons, query line and hit
+// list without names, so a screen reader says no more than "button": each
+// gets its hint, its text, or what it is within the part it belongs to.
+void nameUnnamedParts(QWidget* part, const QString& partName) {
+  for (QWidget* w : part->findChildren<QWidget*>()) {
+    if (!w->accessibleName().isEmpty()) continue;
+    QString name = w->toolTip();
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && name.isEmpty()) {
+      name = b->text().remove(u'&');
+      if (name.isEmpty() && qobject_cast<QLineEdit*>(w->parentWidget())) name = QStringLiteral("Clear");
+      if (name.isEmpty()) name = partName + QStringLiteral(" button");
+    }
+    if (name.isEmpty() && qobject_cast<QLineEdit*>(w)) name = partName;
+    if (name.isEmpty() && qobject_cast<QLabel*>(w)) name = partName + QStringLiteral(" count");
+    if (name.isEmpty() && qobject_cast<QTextBrowser*>(w)) name = partName;
+    if (!name.isEmpty()) w->setAccessibleName(name);
+  }
+}
 
 const QString kContextPrefix = QStringLiteral("context-");
 
@@ -122,6 +143,8 @@ bool HelpWindow::openCollection(const QString& file) {
   searchPage_->layout()->addWidget(search->queryWidget());
   searchPage_->layout()->addWidget(search->resultWidget());
   tabs_->addTab(searchPage_, QStringLiteral("Search"));
+  nameUnnamedParts(search->queryWidget(), QStringLiteral("Search for"));
+  nameUnnamedParts(search->resultWidget(), QStringLiteral("Search results"));
 
   connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
   // The chapters open with their sections in view.

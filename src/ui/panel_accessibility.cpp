@@ -22,8 +22,20 @@ class PanelAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
 
   DisplayPanel* panel() const { return static_cast<DisplayPanel*>(widget()); }
 
+  // A panel that holds controls of its own (the fast find's box, the set-up
+  // panel's buttons) is a grouping: screen readers read a label or a button
+  // as one leaf and never visit what lies inside it.
   QAccessible::Role role() const override {
+    if (hasChildControls()) return QAccessible::Grouping;
     return panel()->property(kPressable).toBool() ? QAccessible::Button : QAccessible::StaticText;
+  }
+
+  bool hasChildControls() const {
+    for (const QObject* o : widget()->children()) {
+      const auto* w = qobject_cast<const QWidget*>(o);
+      if (w && !w->isWindow()) return true;
+    }
+    return false;
   }
 
   QString text(QAccessible::Text t) const override {

@@ -6,8 +6,10 @@
 //   DisplayPanel  name = its accessible name (what a person calls it: "Source
 //                 azimuth", "DX call sign"), else its title, else its caption;
 //                 description = its hint; value and text = the caption it shows;
-//                 the press action. A panel marked pressable (setPressable) is
-//                 a button, any other a label.
+//                 the press action. A panel that holds widgets of its own is
+//                 a grouping whose children (each with its own name, role
+//                 and text) screen readers visit; else a panel marked
+//                 pressable (setPressable) is a button, any other a label.
 //   radio items   radio buttons with the press and toggle actions.
 //   SpinButton    a spin box with the increase and decrease actions.
 //   TabStrip      a page-tab list whose tabs can each be pressed.

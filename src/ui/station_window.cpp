@@ -9,8 +9,9 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "ui/panel_accessibility.h"
+#include "ui/add_station_dialog.h"
 #include "ui/grid_view.h"
+#include "ui/panel_accessibility.h"
 #include "ui/panel_widgets.h"
 
 namespace skyfollow {
@@ -32,11 +33,12 @@ const ButtonDesign kButtons[] = {
     {"HomeStationSelect", "HOME selection", "Make selection as Home Station", 124, 668, 118},
     {"NoDxSelection", "Delete Dx Selection", "Delete Dx selection (Nil)", 246, 668, 146},
     {"SaveINI", "Save Data Base", "Save changes of User Data in the LUNAX Data Base.", 396, 668, 116},
-    {"ColorButton1", "DXCC Find", "", 12, 708, 116},
+    {"ColorButton1", "DXCC Find", "", 12, 708, 96},
+    {"AddStation", "Add station", "Add a station to the user area from its call sign and locator", 112, 708, 96},
     // The station files of the planner program, as on the main window's Panel17.
-    {"ImportXLS", "Import.xls", "Replace the station table with the first sheet of ORBISDB.xls", 140, 708, 118},
-    {"ImportINI", "Import.ini", "Replace the station table with ORBISDB.ini", 262, 708, 118},
-    {"SaveXLS", "Save.xls", "Write the station table to the workbook ORBISDB.xls", 384, 708, 128},
+    {"ImportXLS", "Import.xls", "Replace the station table with the first sheet of ORBISDB.xls", 212, 708, 96},
+    {"ImportINI", "Import.ini", "Replace the station table with ORBISDB.ini", 312, 708, 96},
+    {"SaveXLS", "Save.xls", "Write the station table to the workbook ORBISDB.xls", 412, 708, 100},
 };
 
 }  // namespace
@@ -59,8 +61,17 @@ TForm2::TForm2(StationForm& form, QWidget* mainWindow)
   form_.showWindow = [this](const StationWindowPlacement& p) { place(p); };
   form_.closeWindow = [this] { hide(); };
   form_.focusGrid = [this] { grid_->setFocus(); };
-  form_.focusFindBox = [this] { findBox_->setFocus(); };
+  // The last query stays in the box, selected, so that typing replaces it.
+  form_.focusFindBox = [this] {
+    findBox_->setFocus();
+    findBox_->selectAll();
+  };
   form_.mainWindowTopLeft = [this] { return mainWindow_ ? mainWindow_->pos() : QPoint(); };
+  form_.askNewStation = [this] {
+    if (!addStation_) addStation_ = new AddStationDialog(form_, this);
+    addStation_->clear();
+    addStation_->open();
+  };
   form_.showMessageAt = [this](const QString& text, QPoint topLeft) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("SkyFollow"), text, QMessageBox::Ok, this);
     box.adjustSize();
@@ -83,6 +94,7 @@ TForm2::~TForm2() {
   form_.focusFindBox = nullptr;
   form_.mainWindowTopLeft = nullptr;
   form_.showMessageAt = nullptr;
+  form_.askNewStation = nullptr;
 }
 
 void TForm2::build() {

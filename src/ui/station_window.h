@@ -16,6 +16,7 @@ class QLineEdit;
 
 namespace skyfollow {
 
+class AddStationDialog;
 class GridView;
 class DisplayPanel;
 
@@ -28,6 +29,8 @@ class TForm2 : public QWidget {
 
   QWidget* component(const QString& name) const { return items_.value(name); }
   GridView* grid() const { return grid_; }
+  // The "Add station" dialog once it has been opened, else nullptr.
+  AddStationDialog* addStationDialog() const { return addStation_; }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -46,6 +49,7 @@ class TForm2 : public QWidget {
   GridView* grid_ = nullptr;
   DisplayPanel* findPanel_ = nullptr;
   QLineEdit* findBox_ = nullptr;
+  AddStationDialog* addStation_ = nullptr;  // made on first use
 };
 
 }  // namespace skyfollow

@@ -72,7 +72,14 @@ TEST_F(AccessibilityTest, EveryComponentIsNamedDescribedAndShowsItsText) {
   EXPECT_EQ(of("Panel7")->text(QAccessible::Value), window.shownCaption(QStringLiteral("Panel7")));
   EXPECT_EQ(of("panel12")->text(QAccessible::Name), QStringLiteral("DX call sign"));
   EXPECT_EQ(of("ColorButton6")->text(QAccessible::Name), QStringLiteral("Dx Data Base"));
-  EXPECT_EQ(of("Panel7")->role(), QAccessible::StaticText);
+  EXPECT_EQ(of("Panel10")->role(), QAccessible::StaticText);
+  // A panel holding panels of its own is a grouping whose children screen
+  // readers visit, each with its own name.
+  EXPECT_EQ(of("Panel7")->role(), QAccessible::Grouping);
+  QStringList inside;
+  for (int i = 0; i < of("Panel7")->childCount(); ++i) inside << of("Panel7")->child(i)->text(QAccessible::Name);
+  EXPECT_EQ(inside.size(), 2);
+  EXPECT_FALSE(inside.contains(QString()));
   EXPECT_EQ(of("Panel5")->role(), QAccessible::Button);
 }
 

@@ -1,13 +1,20 @@
 // The station database window on the real main form (offscreen): from the
 // main window's "Dx Data Base" through the fast find and "Dx selection" to
-// the DX panel of the main window, and typing into the user area.
+// the DX panel of the main window, typing into the user area, and a station
+// added with "Add station" through to the DX panel's distance and bearing.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
 
 #include "app/main_form.h"
 #include "stations/station_table.h"
@@ -16,6 +23,7 @@
 #include "support/fake_services.h"
 #include "support/sample_stations.h"
 #include "support/temp_work_dir.h"
+#include "ui/add_station_dialog.h"
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
 #include "ui/station_window.h"
@@ -27,6 +35,42 @@ const bool kOffscreen = [] {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   return true;
 }();
+
+// The fake's figures, with the distance and bearing to the DX station of
+// the WGS84 ellipsoid as the program computes them.
+struct GeodesicEphemeris : test::FakeEphemeris {
+  double GetDXdistance(double lon1, double lat1, double lon2, double lat2, int mode) const override {
+    double s12 = 0, azi1 = 0, azi2 = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
+    return mode == 1 ? s12 / 1000.0 : std::fmod(azi1 + 360.0, 360.0);
+  }
+};
+
+// Great-circle distance (km) and initial bearing (degrees) on a sphere of
+// the mean Earth radius: within half a percent and half a degree of the
+// ellipsoid's.
+std::pair<double, double> sphereDistanceAndBearing(double lat1, double lon1, double lat2, double lon2) {
+  const double r = M_PI / 180, p1 = lat1 * r, p2 = lat2 * r, dl = (lon2 - lon1) * r;
+  const double a = std::pow(std::sin((p2 - p1) / 2), 2) + std::cos(p1) * std::cos(p2) * std::pow(std::sin(dl / 2), 2);
+  const double km = 2 * 6371.0 * std::asin(std::sqrt(a));
+  const double y = std::sin(dl) * std::cos(p2);
+  const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
+  return {km, std::fmod(std::atan2(y, x) / r + 360.0, 360.0)};
+}
+
+// The number at the start of a panel's caption ("16543.2 kms", "317.7°").
+double leadingFigure(const QString& caption) {
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*(-?[0-9.]+)")).match(caption);
+  return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
+}
+
+// Keys typed one by one to whatever has the focus then (an editor opens on the first).
+void typeKeys(const QString& text) {
+  for (const QChar c : text) {
+    QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QCoreApplication::processEvents();
+  }
+}
 
 class StationWindowTest : public ::testing::Test {
  protected:
@@ -55,7 +99,7 @@ class StationWindowTest : public ::testing::Test {
   }
 
   test::TempWorkDir dir;
-  test::FakeEphemeris ephemeris;
+  GeodesicEphemeris ephemeris;
   test::FixedClock clock;
   test::RecordingMessageBoxes boxes;
   FlagTimers timers;
@@ -124,10 +168,12 @@ TEST_F(StationWindowTest, TypingGoesIntoTheUserAreaOnly) {
   EXPECT_EQ(typeInto(kUserFirstRow, 0, QStringLiteral("My Shack")), QStringLiteral("My Shack"));
   EXPECT_TRUE(form.stations.hasUnsavedChanges());
   EXPECT_NE(stations.windowTitle(), QString::fromLatin1(kStationWindowCaption));
-  // After the entry in the location column the keyboard goes on in the table.
+  // After the entry in the location column the keyboard goes on in the
+  // table, one cell to the right.
   EXPECT_EQ(QApplication::focusWidget(), grid);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
   EXPECT_EQ(form.stations.grid.currentCol(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(form.stations.grid.currentCol(), 2);
 
   // Half typed when the operator clicks the main window: the text is kept
   // through the activation's reload.
@@ -154,6 +200,118 @@ TEST_F(StationWindowTest, TypingGoesIntoTheUserAreaOnly) {
   EXPECT_EQ(select->text(QAccessible::Description), QStringLiteral("Make selection as Dx Station"));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(part("Panel20"))->text(QAccessible::Name),
             QStringLiteral("DXCC Data Base fast find"));
+}
+
+TEST_F(StationWindowTest, AStationTypedWithTabAcrossTheRowLandsInThatRow) {
+  form.stations.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&stations));
+  GridView* grid = stations.grid();
+  const int row = kUserFirstRow + 1;
+  grid->setFocus();
+  form.stations.grid.setCurrentCell(0, row);
+  form.stations.fire(QStringLiteral("ProfGrid1"), UiEvent::Click);
+  const QStringList typed = {QStringLiteral("Den Haag"), QStringLiteral("PA3XYZ"), QStringLiteral("1"),
+                             QStringLiteral("JO22ab"),   QStringLiteral("12.5"),   QStringLiteral("52"),
+                             QStringLiteral("3"),        QStringLiteral("45"),     QStringLiteral("N")};
+  for (const QString& text : typed) {
+    typeKeys(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+  }
+  // Shift+Tab goes back along the row: the latitude seconds typed again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.stations.grid.currentCol(), kColLatHemisphere);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  typeKeys(QStringLiteral("40"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.stations.grid.currentRow(), row);
+  EXPECT_EQ(form.stations.grid.currentCol(), kColLatHemisphere);  // Enter moved right
+  const GridModel& g = form.stations.grid;
+  for (int col = 0; col < typed.size(); ++col) {
+    const QString want = col == kColLatSec ? QStringLiteral("40") : typed[col];
+    EXPECT_EQ(g.shownText(col, row), want) << col;
+    EXPECT_TRUE(g.cell(col, row + 1).isEmpty()) << col;
+    EXPECT_TRUE(g.cell(col, row - 1).isEmpty()) << col;
+  }
+  for (int col : {kColTimeZone, kColHeight, kColLatDeg, kColLatMin, kColLatSec})
+    EXPECT_EQ(g.cell(col, row).type, CellType::Number) << col;
+
+  // Delete and Backspace clear the cell, not one character of it.
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_TRUE(g.cell(kColLatHemisphere, row).isEmpty());
+  form.stations.grid.setCurrentCell(kColHeight, row);
+  QTest::keyClick(grid, Qt::Key_Backspace);
+  EXPECT_TRUE(g.cell(kColHeight, row).isEmpty());
+  EXPECT_EQ(g.shownText(kColLocator, row), QStringLiteral("JO22ab"));
+  // Not in the supplied list.
+  form.stations.grid.setCurrentCell(kColCall, 5);
+  form.stations.fire(QStringLiteral("ProfGrid1"), UiEvent::Click);
+  const QString supplied = g.shownText(kColCall, 5);
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(g.shownText(kColCall, 5), supplied);
+}
+
+TEST_F(StationWindowTest, TheFindBoxShownAgainHasItsOldTextSelected) {
+  form.stations.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&stations));
+  auto* box = part<QLineEdit>("Edit1");
+  QTest::mouseClick(part("ColorButton1"), Qt::LeftButton);
+  QTest::keyClicks(box, QStringLiteral("ZL"));
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_EQ(form.stations.grid.currentRow(), rowOf(QStringLiteral("New Zealand")));
+
+  QTest::mouseClick(part("ColorButton1"), Qt::LeftButton);
+  ASSERT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->selectedText(), QStringLiteral("ZL"));
+  QTest::keyClicks(box, QStringLiteral("VK2ABC"));
+  EXPECT_EQ(box->text(), QStringLiteral("VK2ABC"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(form.stations.FindQuery, QStringLiteral("VK2ABC"));
+  EXPECT_EQ(form.stations.grid.currentRow(), rowOf(QStringLiteral("Australia")));
+
+  // A click on the window's background shows it the same way.
+  QTest::mouseClick(&stations, Qt::LeftButton, Qt::NoModifier, QPoint(5, 760));
+  EXPECT_EQ(box->selectedText(), QStringLiteral("VK2ABC"));
+}
+
+TEST_F(StationWindowTest, AddStationFromCallAndLocatorThroughToTheDxPanel) {
+  form.stations.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&stations));
+  QTest::mouseClick(part("AddStation"), Qt::LeftButton);
+  AddStationDialog* dialog = stations.addStationDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  const auto field = [&](const char* name) { return dialog->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+  QTest::keyClicks(field("AddCall"), QStringLiteral("pa3xyz"));
+  EXPECT_EQ(field("AddTimeZone")->text(), QStringLiteral("1"));  // the Netherlands, from the call
+  QTest::keyClicks(field("AddLocator"), QStringLiteral("JO22"));
+  EXPECT_EQ(field("AddLatitude")->placeholderText(), QStringLiteral("52.5000"));
+  QTest::keyClicks(field("AddHeight"), QStringLiteral("abc"));
+  auto* add = dialog->findChild<QPushButton*>(QStringLiteral("AddStationOk"));
+  QTest::mouseClick(add, Qt::LeftButton);
+  EXPECT_TRUE(dialog->isVisible());  // refused, with the reason
+  EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("AddStationError"))->text().contains(QStringLiteral("height")));
+  field("AddHeight")->clear();
+  QTest::keyClicks(field("AddHeight"), QStringLiteral("3"));
+  QTest::mouseClick(add, Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(rowOf(QStringLiteral("PA3XYZ")), kUserFirstRow);  // the first free user row
+  EXPECT_EQ(stations.grid()->currentIndex().row(), kUserFirstRow);
+
+  boxes.confirmAnswer = false;
+  QTest::mouseClick(part("DxSelect"), Qt::LeftButton);
+  ASSERT_TRUE(form.state.DxShown);
+  EXPECT_EQ(main.shownCaption(QStringLiteral("panel12")), QStringLiteral("PA3XYZ"));
+  EXPECT_EQ(main.shownCaption(QStringLiteral("Panel13")), QStringLiteral("PA3XYZ JO22  3m ASL"));
+  ASSERT_TRUE(form.run([this] { form.cycle.TrackingCycle(); }));
+  const auto [km, bearing] =
+      sphereDistanceAndBearing(double(form.state.HomeLat), double(form.state.HomeLon), 52.5, 5.0);
+  const double shownKm = leadingFigure(main.shownCaption(QStringLiteral("Panel1901")));
+  const double shownBearing = leadingFigure(main.shownCaption(QStringLiteral("Panel1902")));
+  EXPECT_NEAR(shownKm, km, km * 0.005) << main.shownCaption(QStringLiteral("Panel1901")).toStdString();
+  EXPECT_NEAR(shownBearing, bearing, 0.5) << main.shownCaption(QStringLiteral("Panel1902")).toStdString();
 }
 
 }  // namespace

@@ -76,6 +76,27 @@ TEST_F(AccessibilityTest, EveryComponentIsNamedDescribedAndShowsItsText) {
   EXPECT_EQ(of("Panel5")->role(), QAccessible::Button);
 }
 
+TEST_F(AccessibilityTest, StateDescriptionsAndFiguresThatAreNotCurrent) {
+  // Auto Track on with its target below the horizon says so to a screen reader.
+  form.state.AutoControlOn = true;
+  form.state.ElSource = -3;
+  form.controller.TrackingDecision();
+  EXPECT_EQ(of("AutoControl")->text(QAccessible::Description),
+            QString::fromLatin1(kAutoTrackBelowHorizonDescription));
+  EXPECT_EQ(of("AutoControl")->text(QAccessible::Value), QString::fromLatin1(kAutoTrackBelowHorizon));
+  form.state.ElSource = 3;
+  form.controller.TrackingDecision();
+  EXPECT_EQ(of("AutoControl")->text(QAccessible::Description), QStringLiteral("Turn Auto Track on/off"));
+
+  // A dimmed figure is read as not current, and as its hint again once current.
+  const QString hint = of("Panel46")->text(QAccessible::Description);
+  form.display.setStale(QStringLiteral("Panel46"), true);
+  EXPECT_TRUE(of("Panel46")->text(QAccessible::Description).startsWith(QStringLiteral("Not current")));
+  EXPECT_TRUE(of("Panel46")->text(QAccessible::Description).endsWith(hint));
+  form.display.setStale(QStringLiteral("Panel46"), false);
+  EXPECT_EQ(of("Panel46")->text(QAccessible::Description), hint);
+}
+
 TEST_F(AccessibilityTest, ButtonsPanelsSpinButtonsAndTabsCanBePressed) {
   const bool refraction = form.state.RefractionOn;
   press(of("Panel5"));

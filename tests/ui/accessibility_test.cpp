@@ -12,6 +12,7 @@
 #include "support/fake_services.h"
 #include "ui/main_window.h"
 #include "ui/main_window_layout.h"
+#include "ui/panel_widgets.h"
 
 namespace skyfollow {
 namespace {
@@ -91,9 +92,13 @@ TEST_F(AccessibilityTest, StateDescriptionsAndFiguresThatAreNotCurrent) {
   // A dimmed figure is read as not current, and as its hint again once current.
   const QString hint = of("Panel46")->text(QAccessible::Description);
   form.display.setStale(QStringLiteral("Panel46"), true);
+  const auto* panel = qobject_cast<const DisplayPanel*>(window.component(QStringLiteral("Panel46")));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->stale());  // drawn grey
   EXPECT_TRUE(of("Panel46")->text(QAccessible::Description).startsWith(QStringLiteral("Not current")));
   EXPECT_TRUE(of("Panel46")->text(QAccessible::Description).endsWith(hint));
   form.display.setStale(QStringLiteral("Panel46"), false);
+  EXPECT_FALSE(panel->stale());
   EXPECT_EQ(of("Panel46")->text(QAccessible::Description), hint);
 }
 

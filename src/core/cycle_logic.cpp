@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/cycle_figures.h"
 #include "core/form_core.h"
 #include "core/number_format.h"
 #include "core/time_base.h"
@@ -115,23 +116,14 @@ void CycleLogic::TrackingCycle() {
   DisplayModel& d = form_.display;
 
   d.setCaption(QStringLiteral("Panel1701"), Text().general(st.FreqMHz).add(u" MHz").str());
-  d.setCaption(QStringLiteral("Panel19"),
-               Text().general(static_cast<ext>(st.TestOffsetMin) / 60).add(u" Hrs").str());
+  d.setCaption(QStringLiteral("Panel19"), testOffsetCaption(st.TestOffsetMin));
   d.setVisible(QStringLiteral("Panel20"), st.DxShown);
   writeEngineeringData();
 
   st.CycleUtc = TimeBase(st, form_.svc.clock);
   st.TimeFields = decodeDateTime(st.CycleUtc);
   d.setCaption(QStringLiteral("Panel1"), timeLine(st.TimeFields));
-  // While a test offset is set the clock is not the real time: the line
-  // beside it says so, so that it cannot pass for real time.
-  Text utcLine;
-  utcLine.add(u"UTC ").add(dateLine(st.TimeFields));
-  if (st.TestOffsetMin != 0) {
-    utcLine.add(u"  TEST ").add(st.TestOffsetMin > 0 ? u"+" : u"");
-    utcLine.general(static_cast<ext>(st.TestOffsetMin) / 60).add(u" Hrs");
-  }
-  d.setCaption(QStringLiteral("Label2"), utcLine.str());
+  d.setCaption(QStringLiteral("Label2"), utcDateCaption(st.TimeFields, st.TestOffsetMin));
 
   homeDoppler_ = 0;
   if (!st.ObjectTracking) computeHome();
@@ -169,6 +161,12 @@ void CycleLogic::TrackingCycle() {
   d.setCaption(QStringLiteral("Panel46"), formatFixed(homeDoppler_ / 1000 + st.TxFreqKHz, 15, 3));
   // Signed: a transmit frequency below the band's whole megahertz is negative.
   d.setCaption(QStringLiteral("Panel50"), formatFixed(st.RxFreqKHz - homeDoppler_ / 1000, 15, 3));
+
+  // A cycle run from its timer (or the simulation ticks) makes every figure
+  // current again; a single cycle while the objects window drives leaves
+  // those it will not refresh dimmed. The figures of the Moon or Sun stay
+  // empty while another object is tracked.
+  showFigureFreshness(d, FigureSources{!cycleStandsStill(form_.svc.timers), st.ObjectTracking, st.ObjectTracking});
 
   form_.runTrackingDecision();
 }
@@ -272,8 +270,7 @@ void CycleLogic::computeHome() {
 void CycleLogic::writeLocalTimes() {
   TrackingState& st = form_.state;
   DisplayModel& d = form_.display;
-  const double dst = st.DaylightSaving ? 60.0 : 0.0;
-  st.HomeLocalTime = addMinutes(st.CycleUtc, static_cast<double>(roundEven(st.HomeTimeZone * 60)) + dst);
+  st.HomeLocalTime = stationLocalTime(st.CycleUtc, st.HomeTimeZone, st.DaylightSaving);
   st.TimeFields = decodeDateTime(st.HomeLocalTime);
   d.setCaption(QStringLiteral("Panel6"), timeLine(st.TimeFields));
   d.setCaption(QStringLiteral("Label601"), dateLine(st.TimeFields));
@@ -332,9 +329,7 @@ void CycleLogic::computeDx() {
                 dxLon, st.RefractionOn ? 1 : 0, st.SunSelected ? 1 : 0, st.FreqMHz);
   dxDoppler_ = eph.GetDoppler();
 
-  // The computer's daylight-saving state serves both stations.
-  const double dst = st.DaylightSaving ? 60.0 : 0.0;
-  st.DxLocalTime = addMinutes(st.CycleUtc, static_cast<double>(roundEven(st.DxTimeZone * 60)) + dst);
+  st.DxLocalTime = stationLocalTime(st.CycleUtc, st.DxTimeZone, st.DaylightSaving);
   st.TimeFields = decodeDateTime(st.DxLocalTime);
   d.setCaption(QStringLiteral("Panel14"), timeLine(st.TimeFields));
   d.setCaption(QStringLiteral("Label1401"), dateLine(st.TimeFields));
@@ -353,6 +348,11 @@ void CycleLogic::computeDx() {
                                               .str());
 
   const double dxEl = eph.GetElevation();
+  dxPolarity_ = eph.GetPolarity();
+  spatialOffset_ = foldSpatialOffset(homePolarity_, dxPolarity_);
+  // While another object is tracked the DX computation is of the Moon or
+  // Sun, not of the object: its figures stay empty (showFigureFreshness).
+  if (st.ObjectTracking) return;
   d.setCaption(QStringLiteral("Panel15"), formatFixed(eph.GetAzimuth(), 15, st.Resolution));
   d.setCaption(QStringLiteral("Panel16"), formatFixed(dxEl, 5, st.Resolution));
 
@@ -367,8 +367,6 @@ void CycleLogic::computeDx() {
   else
     d.setCaption(QStringLiteral("Panel902"), QString());
 
-  dxPolarity_ = eph.GetPolarity();
-  spatialOffset_ = foldSpatialOffset(homePolarity_, dxPolarity_);
   if (dxEl > 0 && !st.SunSelected)
     d.setCaption(QStringLiteral("Panel1001"), formatFixed(spatialOffset_, 4, 0));
   else

@@ -55,6 +55,20 @@ void DisplayModel::setEnabled(const QString& name, bool enabled) {
   notify(name, Property::Enabled);
 }
 
+void DisplayModel::setStale(const QString& name, bool stale) {
+  DisplayField& f = field(name);
+  if (f.stale == stale) return;
+  f.stale = stale;
+  notify(name, Property::Stale);
+}
+
+void DisplayModel::setDescription(const QString& name, const QString& text) {
+  DisplayField& f = field(name);
+  if (f.description == text) return;
+  f.description = text;
+  notify(name, Property::Description);
+}
+
 const DisplayField* DisplayModel::find(const QString& name) const {
   auto it = fields_.constFind(name);
   return it == fields_.constEnd() ? nullptr : &*it;
@@ -87,6 +101,14 @@ int DisplayModel::itemIndex(const QString& name) const {
 bool DisplayModel::enabled(const QString& name) const {
   const DisplayField* f = find(name);
   return f ? f->enabled : true;
+}
+bool DisplayModel::stale(const QString& name) const {
+  const DisplayField* f = find(name);
+  return f && f->stale;
+}
+QString DisplayModel::description(const QString& name) const {
+  const DisplayField* f = find(name);
+  return f ? f->description : QString();
 }
 
 }  // namespace skyfollow

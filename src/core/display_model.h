@@ -29,6 +29,7 @@ inline constexpr Rgb Red{255, 0, 0};      // active
 inline constexpr Rgb Green{0, 128, 0};    // arrived, on target
 inline constexpr Rgb Teal{0, 128, 128};   // stopped by STOP or a key
 inline constexpr Rgb Yellow{255, 255, 0}; // Auto Track refused below the horizon
+inline constexpr Rgb Purple{128, 0, 160}; // Auto Track on, its target below the horizon
 inline constexpr Rgb White{255, 255, 255};
 inline constexpr Rgb Black{0, 0, 0};
 }  // namespace colors
@@ -41,11 +42,13 @@ struct DisplayField {
   QString picture;              // picture file name (arrow buttons)
   int itemIndex = -1;           // selected item of a radio group or tab bar, -1 none
   bool enabled = true;
+  bool stale = false;           // a figure nothing computes now: shown dimmed, read as not current
+  QString description;          // what the control's state means, beyond its hint; empty: the hint alone
 };
 
 class DisplayModel {
  public:
-  enum class Property { Caption, Visible, Color, FontColor, Picture, ItemIndex, Enabled };
+  enum class Property { Caption, Visible, Color, FontColor, Picture, ItemIndex, Enabled, Stale, Description };
   using Observer = std::function<void(const QString& name, Property what)>;
 
   void setCaption(const QString& name, const QString& text);
@@ -55,6 +58,8 @@ class DisplayModel {
   void setPicture(const QString& name, const QString& file);
   void setItemIndex(const QString& name, int index);
   void setEnabled(const QString& name, bool enabled);
+  void setStale(const QString& name, bool stale);
+  void setDescription(const QString& name, const QString& text);
 
   // Unknown names read as an empty, visible field.
   QString caption(const QString& name) const;
@@ -64,6 +69,8 @@ class DisplayModel {
   QString picture(const QString& name) const;
   int itemIndex(const QString& name) const;
   bool enabled(const QString& name) const;
+  bool stale(const QString& name) const;
+  QString description(const QString& name) const;
   const DisplayField* find(const QString& name) const;
 
   // The observer hears every change that alters a value (setting the same

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cycle_figures.h"
 #include "core/number_format.h"
 #include "core/time_base.h"
 #include "core/work_files.h"
@@ -251,10 +252,11 @@ void ObjectsForm::writeDateLines(DateTime utc) {
   const TimeFields local = decodeDateTime(addMinutes(utc, zoneMinutes));
   display.setCaption(QStringLiteral("Panel1"), dateTimeLine("UTC", u));
   display.setCaption(QStringLiteral("Panel2"), dateTimeLine("Local", local));
+  // The main window's clocks run on with this tick wherever its cycle does
+  // not: UTC with the test marker, both local times and their dates.
+  DisplayModel& m = peers_.mainDisplay;
+  if (st.ObjectTracking || cycleStandsStill(peers_.timers)) writeClockFigures(st, m, utc);
   if (st.ObjectTracking) {
-    DisplayModel& m = peers_.mainDisplay;
-    m.setCaption(QStringLiteral("Panel1"), timeLine(u));
-    m.setCaption(QStringLiteral("Panel6"), timeLine(local));
     m.setCaption(QStringLiteral("Panel9"), QString());
     m.setCaption(QStringLiteral("Panel49"), QString());
   }
@@ -300,6 +302,10 @@ void ObjectsForm::Timer1Timer() {
   }
   UpdateCatalogueRows();
   UpdatePlanetRows();
+  // What the main window's cycle alone computes is dimmed while it stands
+  // still, and the Moon's figures are empty while an object is tracked.
+  showFigureFreshness(peers_.mainDisplay, FigureSources{!cycleStandsStill(peers_.timers), SelectedRow != 0,
+                                                        st.ObjectTracking});
   if (peers_.trackingDecision) peers_.trackingDecision();
 }
 
@@ -346,6 +352,11 @@ void ObjectsForm::writeSelectedOutputs(const TrackingObjectRow& row) {
                  QStringLiteral("RA ") + QString::fromStdString(formatSexagesimal(row.RaHours)));
     m.setCaption(QStringLiteral("Panel1702"),
                  QStringLiteral("Dec ") + QString::fromStdString(t.Declination) + degree);
+  } else {
+    // The user's position is typed in the grid; the R.A. and Dec. of the
+    // body tracked before it do not belong to it.
+    m.setCaption(QStringLiteral("Panel1703"), QString());
+    m.setCaption(QStringLiteral("Panel1702"), QString());
   }
   m.setCaption(QStringLiteral("Panel1704"), QStringLiteral("GHA ") + QString::fromStdString(t.Gha) + degree);
 }

@@ -14,7 +14,9 @@
 // Hand-over with the main window: while this window drives tracking its timer
 // runs and the main window's cycle timer stands still. Closing the window
 // hands back to the Moon (the Moon/Sun switch of the main window does the
-// same), so at most one of the two periodic timers runs.
+// same), so at most one of the two periodic timers runs. While the main
+// cycle stands still the tick keeps the main window's clocks running and
+// marks the figures only the cycle computes as not current (CycleFigures).
 
 #include <QString>
 #include <functional>

@@ -50,7 +50,7 @@ struct PlanSample {
   double sunElHomeDeg = kNoValue;
   double dopplerHomeHz = kNoValue;     // own echo at home
   double dopplerHomeDxHz = kNoValue;   // DX signal heard at home: mean of the two echo shifts
-  double pathLossDb = kNoValue;        // two-way (home-DX) path loss, dB (negative)
+  double pathLossDb = kNoValue;        // two-way (home-DX) path loss, dB, as a positive figure like the main window's "Loss"
   double degradationDb = kNoValue;     // path loss below its value at perigee, dB (>= ~0)
   double sunMoonDeg = kNoValue;        // Sun-Moon separation seen from home
   double spatialOffsetDeg = kNoValue;  // home minus DX polarisation angle, folded; in windows only

@@ -90,7 +90,7 @@ PlanSample EmePlanner::sampleAt(const PlanRequest& r, std::int64_t second) {
   out.dopplerHomeHz = home.dopplerHz;
   out.sunMoonDeg = separationDeg(home.raTopoDeg, home.decTopoDeg, sun.raTopoDeg, sun.decTopoDeg);
   if (!r.dx) {
-    out.pathLossDb = home.lossDb;
+    out.pathLossDb = std::fabs(home.lossDb);
     out.degradationDb = 40.0 * std::log10(home.distanceKm / kPerigeeKm);
     return out;
   }
@@ -99,7 +99,7 @@ PlanSample EmePlanner::sampleAt(const PlanRequest& r, std::int64_t second) {
       eph_.computeAt(jd1, jd2, d.heightM, d.latDeg, d.lonDeg, r.refraction, Body::Moon, r.freqMHz);
   out.moonElDxDeg = dx.elDeg;
   out.dopplerHomeDxHz = home.dopplerHz / 2 + dx.dopplerHz / 2;
-  out.pathLossDb = home.lossDb / 2 + dx.lossDb / 2;
+  out.pathLossDb = std::fabs(home.lossDb / 2 + dx.lossDb / 2);
   out.degradationDb = 20.0 * std::log10(home.distanceKm / kPerigeeKm) +
                       20.0 * std::log10(dx.distanceKm / kPerigeeKm);
   out.spatialOffsetDeg =

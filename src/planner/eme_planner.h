@@ -16,7 +16,8 @@
 // - path loss: the mean of the two stations' two-way losses, which is the
 //   radar equation of the home-DX path (1 / (d_home^2 d_dx^2)); relative to
 //   perigee: 20 log10(d_home / 356400 km) + 20 log10(d_dx / 356400 km);
-//   home alone: the own echo's figures;
+//   home alone: the own echo's figures; given as a positive figure in dB,
+//   as the main window's "Loss" shows it;
 // - Sun-Moon separation: angle between the topocentric Sun and Moon at home;
 // - spatial offset: home minus DX polarisation (parallactic) angle, folded as
 //   the main window folds it, inside the mutual windows only.

@@ -151,7 +151,7 @@ QString PlannerForm::readout(std::int64_t second) const {
   lines << QStringLiteral("Home echo Doppler %1").arg(num(s.dopplerHomeHz, 0, " Hz"));
   if (r.dx) lines << QStringLiteral("Home-DX Doppler %1").arg(num(s.dopplerHomeDxHz, 0, " Hz"));
   lines << QStringLiteral("Path loss %1 (%2 below perigee)")
-               .arg(num(s.pathLossDb, 1, " dB"), num(s.degradationDb, 2, " dB"));
+               .arg(num(s.pathLossDb, 2, " dB"), num(s.degradationDb, 2, " dB"));
   lines << QStringLiteral("Sun-Moon separation %1").arg(num(s.sunMoonDeg, 1, "\u00B0"));
   if (r.dx) lines << QStringLiteral("Spatial offset %1").arg(num(s.spatialOffsetDeg, 0, "\u00B0"));
   const auto w = std::find_if(plan_.windows.begin(), plan_.windows.end(), [&](const PlanWindow& x) {
@@ -188,7 +188,7 @@ std::vector<QStringList> PlannerForm::tableRows() const {
                     range(w.spatialMinDeg, w.spatialMaxDeg, 0, "\u00B0"),
                     range(w.dopplerHomeMinHz, w.dopplerHomeMaxHz, 0, " Hz"),
                     range(w.dopplerHomeDxMinHz, w.dopplerHomeDxMaxHz, 0, " Hz"),
-                    num(w.pathLossDb, 1, " dB"), num(w.degradationDb, 2, " dB")});
+                    num(w.pathLossDb, 2, " dB"), num(w.degradationDb, 2, " dB")});
   }
   return rows;
 }

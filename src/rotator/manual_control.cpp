@@ -123,6 +123,7 @@ void ManualControl::STOPClick() {
   d.setColor(kAutoControl, colors::Teal);
   d.setFontColor(kAutoControl, colors::White);
   d.setCaption(kAutoControl, QStringLiteral("Auto Track is Off"));
+  d.setDescription(kAutoControl, QString());
   s.AutoControlOn = false;
 }
 

@@ -15,6 +15,7 @@ const QString kAzVerdict = QStringLiteral("Panel39");
 const QString kElVerdict = QStringLiteral("Panel40");
 const QString kSimulate = QStringLiteral("Panel26");
 const QString kBelowHoriz = QStringLiteral("Below Horiz");
+const QString kAutoTrackOn = QStringLiteral("Auto Track is On");
 
 // Items of the two window radio groups.
 constexpr ext kWindows[] = {0.05L, 0.1L, 0.2L, 0.3L, 0.4L, 0.5L};
@@ -153,15 +154,16 @@ void TrackingController::TrackingDecision() {
   s.ElTarget = r.elTarget;
   s.AzIndOffSet = r.azIndOffSet;
   s.ElIndOffSet = r.elIndOffSet;
+  if (r.parking) leaveBelowHorizonLook();
   if (!r.active) return;
 
   applyAxes(r);
 
-  if (!r.arrived) return;
   if (!r.parking) {
-    d.setColor(kAutoControl, colors::Green);
+    showAutoTrackLook(r);
     return;
   }
+  if (!r.arrived) return;
   d.setColor(kPark, colors::Green);
   s.ParkOn = false;
   s.AutoControlOn = false;
@@ -169,6 +171,35 @@ void TrackingController::TrackingDecision() {
   // Until the next cycle recomputes them, the latest ephemeris computation.
   s.AzSource = form_.svc.ephemeris.GetAzimuth();
   s.ElSource = form_.svc.ephemeris.GetElevation();
+}
+
+void TrackingController::showAutoTrackLook(const DecisionResult& r) {
+  const TrackingState& s = form_.state;
+  DisplayModel& d = form_.display;
+  if (s.ElSource < 0) {
+    // The rule stays: the antenna follows the target down to the
+    // controller's limit. The button says so.
+    d.setCaption(kAutoControl, QString::fromLatin1(kAutoTrackBelowHorizon));
+    d.setColor(kAutoControl, colors::Purple);
+    d.setFontColor(kAutoControl, colors::White);
+    d.setDescription(kAutoControl, QString::fromLatin1(kAutoTrackBelowHorizonDescription));
+    return;
+  }
+  if (leaveBelowHorizonLook()) d.setColor(kAutoControl, colors::Red);
+  // Green on target; red again once the target lies well away from the
+  // antenna (another object chosen), not for the drift between motor steps.
+  if (r.arrived)
+    d.setColor(kAutoControl, colors::Green);
+  else if (r.farFromTarget)
+    d.setColor(kAutoControl, colors::Red);
+}
+
+bool TrackingController::leaveBelowHorizonLook() {
+  DisplayModel& d = form_.display;
+  if (d.caption(kAutoControl) != QLatin1StringView(kAutoTrackBelowHorizon)) return false;
+  d.setCaption(kAutoControl, kAutoTrackOn);
+  d.setDescription(kAutoControl, QString());
+  return true;
 }
 
 void TrackingController::HeadingDecision() {
@@ -182,6 +213,7 @@ void TrackingController::HeadingDecision() {
   d.setColor(kHeading, colors::Green);
   s.HeadingOn = false;
   s.AutoControlOn = false;
+  leaveBelowHorizonLook();
   d.setColor(kAutoControl, colors::Blue);
   s.AzSource = form_.svc.ephemeris.GetAzimuth();
   s.ElSource = form_.svc.ephemeris.GetElevation();
@@ -197,13 +229,14 @@ void TrackingController::AutoControlClick() {
       d.setColor(kAutoControl, colors::Yellow);
       d.setFontColor(kAutoControl, colors::Black);
       d.setCaption(kAutoControl, kBelowHoriz);
+      d.setDescription(kAutoControl, QString());
       AllMotorsOff();
       return;
     }
     if (!s.AutoControlOn) {
       s.AutoControlOn = true;
       d.setColor(kAutoControl, colors::Red);
-      d.setCaption(kAutoControl, QStringLiteral("Auto Track is On"));
+      d.setCaption(kAutoControl, kAutoTrackOn);
       d.setColor(kPark, colors::Blue);
       return;
     }
@@ -212,6 +245,7 @@ void TrackingController::AutoControlClick() {
   d.setColor(kAutoControl, colors::Blue);
   d.setFontColor(kAutoControl, colors::White);
   d.setCaption(kAutoControl, QStringLiteral("Auto Track is Off"));
+  d.setDescription(kAutoControl, QString());
   AllMotorsOff();
 }
 

@@ -14,6 +14,14 @@
 
 namespace skyfollow {
 
+// Auto Track's button while it is on and its target is below the horizon:
+// the antenna is driven down towards the target until the controller's
+// elevation limit stops it (the rule is unchanged), and the button says so.
+inline constexpr char kAutoTrackBelowHorizon[] = "Auto Track On\nBelow Horizon";
+inline constexpr char kAutoTrackBelowHorizonDescription[] =
+    "Auto Track is on and its target is below the horizon: the antenna is driven down to the "
+    "controller's elevation limit and follows the target again when it rises. Click to switch off.";
+
 class FormCore;
 class RotatorBackend;
 
@@ -57,6 +65,11 @@ class TrackingController {
  private:
   // Verdict labels and motors, azimuth first.
   void applyAxes(const DecisionResult& r);
+  // Auto Track's colour while tracking: green on target, red while moving to
+  // a new target, its own look while the target is below the horizon.
+  void showAutoTrackLook(const DecisionResult& r);
+  // Back to "Auto Track is On" from the below-horizon caption; true if it was shown.
+  bool leaveBelowHorizonLook();
 
   FormCore& form_;
   RotatorBackend& link_;  // the rotator back-end in use

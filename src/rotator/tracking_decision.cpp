@@ -1,5 +1,7 @@
 #include "rotator/tracking_decision.h"
 
+#include <cmath>
+
 namespace skyfollow {
 
 QString verdictText(Verdict v) {
@@ -163,6 +165,8 @@ DecisionResult decideTracking(const TrackingState& s) {
 
   decideElevation(s, r);
   r.arrived = strictlyInside(s, r, a);
+  r.farFromTarget = std::fabs(t - a) > w + kFarFromTargetDeg ||
+                    std::fabs(r.elTarget - r.antennaEl) > s.ElBW + kFarFromTargetDeg;
   return r;
 }
 

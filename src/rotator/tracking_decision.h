@@ -47,7 +47,13 @@ struct DecisionResult {
   Verdict azVerdict = Verdict::Unchanged;
   Verdict elVerdict = Verdict::Unchanged;
   bool arrived = false;  // strictly inside both windows
+  // More than kFarFromTargetDeg outside a window on either axis: a new
+  // target (another object, a large offset), not the drift of the object
+  // between two motor steps.
+  bool farFromTarget = false;
 };
+
+inline constexpr ext kFarFromTargetDeg = 1;
 
 // Azimuth in the east half (0 < x < 180) or the west half (180 < x < 359.9).
 constexpr bool inEastHalf(ext x) { return x > 0 && x < 180; }

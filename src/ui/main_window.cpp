@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -289,7 +290,8 @@ void TForm1::seedModel() {
 
 void TForm1::renderAll() {
   using P = DisplayModel::Property;
-  const P all[] = {P::Caption, P::Visible, P::Color, P::FontColor, P::Picture, P::ItemIndex, P::Enabled};
+  const P all[] = {P::Caption, P::Visible, P::Color,  P::FontColor,  P::Picture,
+                   P::ItemIndex, P::Enabled, P::Stale, P::Description};
   initialRender_ = true;
   for (P p : all) render(objectName(), p);
   for (const QString& name : order_) {
@@ -362,6 +364,24 @@ void TForm1::render(const QString& name, DisplayModel::Property what) {
     case P::Enabled:
       w->setEnabled(f->enabled);
       break;
+    case P::Stale:
+      if (auto* p = qobject_cast<DisplayPanel*>(w)) p->setStale(f->stale);
+      [[fallthrough]];
+    case P::Description: {
+      // What the state means (Auto Track below the horizon) and whether a
+      // figure is current, for screen readers; otherwise the hint.
+      QString text = f->description.isEmpty() ? QString::fromUtf8(d.hint) : f->description;
+      if (f->stale) text = QStringLiteral("Not current: this figure is not being computed now. ") + text;
+      text = text.trimmed();
+      if (w->accessibleDescription() != text) {
+        w->setAccessibleDescription(text);
+        if (QAccessible::isActive()) {
+          QAccessibleEvent ev(w, QAccessible::DescriptionChanged);
+          QAccessible::updateAccessibility(&ev);
+        }
+      }
+      break;
+    }
   }
 }
 

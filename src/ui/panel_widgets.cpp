@@ -66,6 +66,12 @@ void DisplayPanel::setTextColor(const QColor& color) {
   update();
 }
 
+void DisplayPanel::setStale(bool stale) {
+  if (stale_ == stale) return;
+  stale_ = stale;
+  update();
+}
+
 void DisplayPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing, look_.radius > 0);
@@ -96,7 +102,8 @@ void DisplayPanel::paintEvent(QPaintEvent*) {
   if (!caption_.isEmpty()) {
     const QRect area = rect().adjusted(margin, 0, -margin, 0);
     p.setFont(fittedFont(font(), caption_, area.width()));
-    p.setPen(look_.text);
+    // Dimmed: a figure of an earlier cycle, grey whatever its own colour.
+    p.setPen(stale_ ? QColor(128, 128, 128) : look_.text);
     p.drawText(area, static_cast<int>(align_), caption_);
   }
 }

@@ -42,6 +42,9 @@ class DisplayPanel : public QWidget {
   void setFill(std::optional<QColor> fill);
   void setTextColor(const QColor& color);
   QColor textColor() const { return look_.text; }
+  // A figure nothing computes now: its text is drawn dimmed.
+  void setStale(bool stale);
+  bool stale() const { return stale_; }
   std::optional<QColor> fill() const { return look_.fill; }
   void setAlignment(Qt::Alignment a) { align_ = a; update(); }
   void setTitle(const QString& title, Qt::Alignment a = Qt::AlignHCenter | Qt::AlignTop) {
@@ -71,6 +74,7 @@ class DisplayPanel : public QWidget {
   Qt::Alignment titleAlign_ = Qt::AlignHCenter | Qt::AlignTop;
   double scale_ = 1.0;
   bool pressed_ = false;
+  bool stale_ = false;
   bool inDoubleClick_ = false;
 };
 

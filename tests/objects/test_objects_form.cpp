@@ -126,8 +126,9 @@ TEST_F(ObjectsFormTest, SelectedRowFeedsTheSourceAndTheMainPanels) {
   EXPECT_EQ(cell(3, 1), "17:45:36 ");
   EXPECT_EQ(decisions, 1);
 
-  // The user position refreshes the source, Panel1704, Panel7 and Panel8 but
-  // leaves the R A and Dec panels of the previous object alone.
+  // The user position refreshes the source, Panel1704, Panel7 and Panel8;
+  // the R A and Dec panels of the previous object do not belong to it and
+  // are emptied.
   form.FormActivate();
   typeUser(3, "2");
   typeUser(4, "10");
@@ -141,8 +142,8 @@ TEST_F(ObjectsFormTest, SelectedRowFeedsTheSourceAndTheMainPanels) {
   EXPECT_EQ(state.AzSource, RoundDeg2(h.AzRad));
   EXPECT_EQ(state.ElSource, RoundDeg2(h.ElRad));
   EXPECT_EQ(user.AzDeg, RoundDeg2(h.AzRad));
-  EXPECT_EQ(main("Panel1703"), "RA before");
-  EXPECT_EQ(main("Panel1702"), "Dec before");
+  EXPECT_EQ(main("Panel1703"), "");
+  EXPECT_EQ(main("Panel1702"), "");
   EXPECT_EQ(main("Panel1704"), "GHA " + user.Decimal.Gha + "\u00b0");
   EXPECT_EQ(main("Panel8"), QString("%1").arg(static_cast<double>(user.ElDeg), 0, 'f', 2).toStdString());
   EXPECT_EQ(cell(3, 13), "2");  // the typed values stay as typed
@@ -156,10 +157,20 @@ TEST_F(ObjectsFormTest, DateLinesAndTheMainClockWhileTracking) {
   form.FormActivate();
   mainDisplay.setCaption("Panel9", "12 Hz");
   mainDisplay.setCaption("Panel1", "old");
+  timers.setEnabled(TimerId::Timer1, true);
   form.Timer1Timer();
   EXPECT_EQ(form.display.caption("Panel1").toStdString(), "UTC ...  9 December 2014 ... 0705:03");
   EXPECT_EQ(form.display.caption("Panel2").toStdString(), "Local ...  9 December 2014 ... 1805:03");
-  EXPECT_EQ(main("Panel1"), "old");  // not tracking an object: the main clock is left alone
+  // Not tracking an object while the main cycle runs: the main clock is its own.
+  EXPECT_EQ(main("Panel1"), "old");
+  EXPECT_EQ(main("Panel9"), "12 Hz");
+  // With the cycle standing still the clocks run on with this tick.
+  timers.setEnabled(TimerId::Timer1, false);
+  timers.setEnabled(TimerId::ObjectsTimer, true);
+  form.Timer1Timer();
+  EXPECT_EQ(main("Panel1"), "07:05:03");
+  EXPECT_EQ(main("Label2"), "UTC 9 December  2014");
+  EXPECT_EQ(main("Label601"), "9 December  2014");
   EXPECT_EQ(main("Panel9"), "12 Hz");
 
   click(0, 3);

@@ -166,11 +166,12 @@ TEST(EmePlanner, TableFiguresMatchDirectEphemerisCalls) {
     EXPECT_GT(w.spatialMaxDeg - w.spatialMinDeg, 0.0);
     EXPECT_GT(w.spatialMinDeg, -90.0);
     EXPECT_LE(w.spatialMinDeg, 90.0);
-    // Path loss at the middle: the mean of the two stations' losses, and the
-    // distances relative to perigee.
+    // Path loss at the middle: the mean of the two stations' losses, positive
+    // as the main window shows it, and the distances relative to perigee.
     const double lossH = d.at(kStart + w.middleS, kDwingeloo).GetDB(), distH = d.eph.GetDistance();
     const double lossD = d.at(kStart + w.middleS, kParkes).GetDB(), distD = d.eph.GetDistance();
-    EXPECT_NEAR(w.pathLossDb, (lossH + lossD) / 2, 1e-9);
+    EXPECT_NEAR(w.pathLossDb, std::fabs(lossH + lossD) / 2, 1e-9);
+    EXPECT_GT(w.pathLossDb, 250.0);
     EXPECT_NEAR(w.degradationDb,
                 20 * std::log10(distH / kPerigeeKm) + 20 * std::log10(distD / kPerigeeKm), 1e-9);
     EXPECT_GT(w.degradationDb, -0.3);

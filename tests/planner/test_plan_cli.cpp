@@ -103,11 +103,12 @@ TEST(PlanCli, CsvHasOneLinePerWindowWithIsoTimesAndFigures) {
             "peak_el_dx_deg,peak_dx_utc,spatial_min_deg,spatial_max_deg,doppler_home_min_hz,"
             "doppler_home_max_hz,doppler_home_dx_min_hz,doppler_home_dx_max_hz,path_loss_db,"
             "degradation_db,open_at_start,open_at_end");
+  // The path loss is positive, as the main window shows it.
   const QRegularExpression line(
       R"(^(2026-12-1\d)T(\d\d):(\d\d:\d\d)Z,2026-12-1\dT\d\d:\d\d:\d\dZ,)"
       R"(2026-12-1\dT\d\d:\d\d:\d\d\+01:00,2026-12-1\dT\d\d:\d\d:\d\d\+01:00,\d+,)"
       R"(\d+\.\d\d,[-0-9T:]+Z,\d+\.\d\d,[-0-9T:]+Z,-?\d+\.\d,-?\d+\.\d,)"
-      R"(-?\d+,-?\d+,-?\d+,-?\d+,-2\d\d\.\d\d,-?\d\.\d\d,[01],[01]$)");
+      R"(-?\d+,-?\d+,-?\d+,-?\d+,2\d\d\.\d\d,-?\d\.\d\d,[01],[01]$)");
   for (int i = 1; i < lines.size(); ++i) {
     const auto m = line.match(lines[i]);
     EXPECT_TRUE(m.hasMatch()) << lines[i].toStdString();

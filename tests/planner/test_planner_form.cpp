@@ -45,7 +45,7 @@ PlanResult handMade() {
     x.sunElHomeDeg = -12.34;
     x.dopplerHomeHz = 1234.4;
     x.dopplerHomeDxHz = -56.6;
-    x.pathLossDb = -272.04;
+    x.pathLossDb = 272.04;
     x.degradationDb = 1.234;
     x.sunMoonDeg = 98.76;
     x.spatialOffsetDeg = s >= 30 ? -45.4 : kNoValue;
@@ -64,7 +64,7 @@ PlanResult handMade() {
   w.dopplerHomeMaxHz = 1300;
   w.dopplerHomeDxMinHz = -60;
   w.dopplerHomeDxMaxHz = -50;
-  w.pathLossDb = -272.04;
+  w.pathLossDb = 272.04;
   w.degradationDb = 1.234;
   p.windows = {w};
   return p;
@@ -141,7 +141,7 @@ TEST(PlannerForm, FinishedPlanFillsStatusReadoutAndTable) {
             "Sun elevation home -12.3\u00B0\n"
             "Home echo Doppler 1234 Hz\n"
             "Home-DX Doppler -57 Hz\n"
-            "Path loss -272.0 dB (1.23 dB below perigee)\n"
+            "Path loss 272.04 dB (1.23 dB below perigee)\n"
             "Sun-Moon separation 98.8\u00B0\n"
             "Spatial offset -45\u00B0\n"
             "In window 13 Dec 00:00:30 to 13 Dec 00:02:00 UTC");
@@ -152,7 +152,7 @@ TEST(PlannerForm, FinishedPlanFillsStatusReadoutAndTable) {
   EXPECT_EQ(rows[0],
             (QStringList{"13 Dec 00:00:30", "\u2265 13 Dec 00:02:00", "13 Dec 05:30:30",
                          "13 Dec 05:32:00", "0:01:30", "8.0\u00B0", "9.0\u00B0", "-45\u00B0",
-                         "1200 to 1300 Hz", "-60 to -50 Hz", "-272.0 dB", "1.23 dB"}));
+                         "1200 to 1300 Hz", "-60 to -50 Hz", "272.04 dB", "1.23 dB"}));
   EXPECT_EQ(PlannerForm::tableHeader().size(), rows[0].size());
 
   PlanResult failed;

@@ -3,6 +3,7 @@
 // the settings, Simulate, and the once-only report of a missing arrow picture.
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -300,6 +301,92 @@ TEST_F(TrackingDecisionTest, AutoTrackSwitch) {
   EXPECT_FALSE(s.AutoControlOn);
   EXPECT_EQ(d.caption("AutoControl"), "Below Horiz");
   EXPECT_FALSE(s.MotorCW);
+}
+
+TEST_F(TrackingDecisionTest, AutoTrackColourFollowsANewTarget) {
+  // One decision after another, the antenna placed by hand: green on target
+  // stays green through the object's drift, a new target well away turns it
+  // red at once.
+  struct Step {
+    const char* what;
+    ext antennaAz, objectAz, antennaEl, objectEl;
+    Rgb colour;
+  } steps[] = {
+      {"arrived", 100, 100.05L, 30, 30, colors::Green},
+      {"the object drifts just out of the window", 100, 100.3L, 30, 30, colors::Green},
+      {"another object 80 degrees away", 100, 20, 30, 30, colors::Red},
+      {"on the way to it", 60, 20, 30, 30, colors::Red},
+      {"arrived at the new object", 20, 20.02L, 30, 30, colors::Green},
+      {"another object 10 degrees higher", 20, 20, 30, 40, colors::Red},
+      {"arrived again", 20, 20, 40, 40, colors::Green},
+  };
+  s.AutoControlOn = true;
+  d.setColor("AutoControl", colors::Red);
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    place(st.antennaAz, st.objectAz, st.antennaEl, st.objectEl);
+    form.controller.TrackingDecision();
+    EXPECT_EQ(d.color("AutoControl"), st.colour);
+    EXPECT_EQ(d.caption("AutoControl"), "Auto Track Off");  // the caption is the switch's
+  }
+}
+
+TEST_F(TrackingDecisionTest, AutoTrackOnBelowTheHorizonSaysSo) {
+  const QString below = QString::fromLatin1(kAutoTrackBelowHorizon);
+  place(100, 100, 30, 10);
+  form.fire("AutoControl", UiEvent::Click);
+  ASSERT_TRUE(s.AutoControlOn);
+
+  // The object sets: Auto Track stays on and drives the antenna down (the
+  // rule is unchanged), and the switch shows it in its own look and words.
+  place(100, 100, 30, -2);
+  form.controller.TrackingDecision();
+  EXPECT_TRUE(s.AutoControlOn);
+  EXPECT_TRUE(s.MotorDown);
+  EXPECT_EQ(d.caption("AutoControl"), below);
+  EXPECT_EQ(d.color("AutoControl"), colors::Purple);
+  EXPECT_EQ(d.fontColor("AutoControl"), colors::White);
+  EXPECT_TRUE(d.description("AutoControl").contains("below the horizon"));
+  // The antenna at its limit, the target still below: no change.
+  place(100, 100, 0, -2);
+  form.controller.TrackingDecision();
+  EXPECT_EQ(d.caption("AutoControl"), below);
+
+  // It rises again: the ordinary look, the antenna follows it up.
+  place(100, 100, 0, 5);
+  form.controller.TrackingDecision();
+  EXPECT_EQ(d.caption("AutoControl"), "Auto Track is On");
+  EXPECT_EQ(d.color("AutoControl"), colors::Red);
+  EXPECT_EQ(d.description("AutoControl"), "");
+  EXPECT_TRUE(s.MotorUp);
+
+  // Every way out of Auto Track leaves the below-horizon look behind.
+  struct Exit {
+    const char* what;
+    std::function<void()> act;
+    const char* caption;
+  } exits[] = {
+      {"STOP", [&] { form.fire("STOP", UiEvent::Click); }, "Auto Track is Off"},
+      {"a click while below", [&] { form.fire("AutoControl", UiEvent::Click); }, "Below Horiz"},
+      {"a park move", [&] {
+         s.ParkOn = true;
+         s.ParkAz = 25;
+         s.ParkEl = 90;
+         form.controller.TrackingDecision();
+       }, "Auto Track is On"},
+  };
+  for (const Exit& e : exits) {
+    SCOPED_TRACE(e.what);
+    s.AutoControlOn = true;
+    s.ParkOn = false;
+    place(100, 100, 0, -2);
+    form.controller.TrackingDecision();
+    ASSERT_EQ(d.caption("AutoControl"), below);
+    e.act();
+    EXPECT_EQ(d.caption("AutoControl"), e.caption);
+    EXPECT_EQ(d.description("AutoControl"), "");
+    EXPECT_NE(d.color("AutoControl"), colors::Purple);
+  }
 }
 
 TEST_F(TrackingDecisionTest, SettingsAndSimulate) {

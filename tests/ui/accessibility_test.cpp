@@ -12,6 +12,7 @@
 #include "support/fake_services.h"
 #include "ui/main_window.h"
 #include "ui/main_window_layout.h"
+#include "ui/panel_widgets.h"
 
 namespace skyfollow {
 namespace {
@@ -81,6 +82,31 @@ TEST_F(AccessibilityTest, EveryComponentIsNamedDescribedAndShowsItsText) {
   EXPECT_EQ(inside.size(), 2);
   EXPECT_FALSE(inside.contains(QString()));
   EXPECT_EQ(of("Panel5")->role(), QAccessible::Button);
+}
+
+TEST_F(AccessibilityTest, StateDescriptionsAndFiguresThatAreNotCurrent) {
+  // Auto Track on with its target below the horizon says so to a screen reader.
+  form.state.AutoControlOn = true;
+  form.state.ElSource = -3;
+  form.controller.TrackingDecision();
+  EXPECT_EQ(of("AutoControl")->text(QAccessible::Description),
+            QString::fromLatin1(kAutoTrackBelowHorizonDescription));
+  EXPECT_EQ(of("AutoControl")->text(QAccessible::Value), QString::fromLatin1(kAutoTrackBelowHorizon));
+  form.state.ElSource = 3;
+  form.controller.TrackingDecision();
+  EXPECT_EQ(of("AutoControl")->text(QAccessible::Description), QStringLiteral("Turn Auto Track on/off"));
+
+  // A dimmed figure is read as not current, and as its hint again once current.
+  const QString hint = of("Panel46")->text(QAccessible::Description);
+  form.display.setStale(QStringLiteral("Panel46"), true);
+  const auto* panel = qobject_cast<const DisplayPanel*>(window.component(QStringLiteral("Panel46")));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->stale());  // drawn grey
+  EXPECT_TRUE(of("Panel46")->text(QAccessible::Description).startsWith(QStringLiteral("Not current")));
+  EXPECT_TRUE(of("Panel46")->text(QAccessible::Description).endsWith(hint));
+  form.display.setStale(QStringLiteral("Panel46"), false);
+  EXPECT_FALSE(panel->stale());
+  EXPECT_EQ(of("Panel46")->text(QAccessible::Description), hint);
 }
 
 TEST_F(AccessibilityTest, ButtonsPanelsSpinButtonsAndTabsCanBePressed) {

@@ -13,7 +13,7 @@ PACKAGES=(
   libfreexl-dev libminizip-dev libxlsxwriter-dev python3-openpyxl python3-xlwt
   libhamlib-dev libhamlib-utils
   fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick xdotool
+  xvfb xauth x11-utils imagemagick xdotool openbox
   python3-pyatspi at-spi2-core dbus-daemon
 )
 

@@ -82,8 +82,8 @@ void AppShell::StartUpInitialisation() {
   form_.cycle.TrackingCycle();
 }
 
-void AppShell::FormClose() {
-  form_.stations.SaveOnExit();
+bool AppShell::FormClose() {
+  if (!form_.stations.SaveOnExit()) return false;
   const Release release = releaseRotator();
   if (release == Release::Acknowledged)
     form_.svc.boxes.information(QString::fromLatin1(kLocalOperationText));
@@ -91,10 +91,11 @@ void AppShell::FormClose() {
     form_.svc.boxes.warning(
         QStringLiteral("The rotator interface did not confirm the return to local operation."));
   requestQuit();
+  return true;
 }
 
 AppShell::Release AppShell::ShutDown() {
-  form_.stations.SaveOnExit();
+  if (!form_.stations.SaveOnExit()) return Release::Cancelled;
   const Release release = releaseRotator();
   requestQuit();
   return release;
@@ -143,6 +144,19 @@ void AppShell::FormActivate() {
   s.ExeFileAge = ExeFileAge(s.WorkDir);
   // The station table read again, edits not yet saved kept.
   form_.stations.ReloadTable();
+}
+
+void AppShell::StartUpActivation() {
+  startUpActivationFresh_ = true;
+  FormActivate();
+}
+
+void AppShell::WindowActivated() {
+  if (startUpActivationFresh_) {
+    startUpActivationFresh_ = false;
+    return;
+  }
+  FormActivate();
 }
 
 void AppShell::TabSet1Click() {

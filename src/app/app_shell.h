@@ -54,6 +54,7 @@ class AppShell {
     Acknowledged,  // the controller confirmed the return to local operation
     Unconfirmed,   // the release line went out, no confirmation came in time
     NotSent,       // the port could not be opened or written
+    Cancelled,     // the user kept the program running
   };
 
   explicit AppShell(MainForm& form);
@@ -74,10 +75,12 @@ class AppShell {
 
   // The user closes the window: motors off, rotator released, "Rotator
   // system has been reset to local operation" when the controller confirmed
-  // it, program ended.
-  void FormClose();
+  // it, program ended. False, and nothing done, when the user calls the exit
+  // off at the question about unsaved station edits.
+  bool FormClose();
   // Releases the rotator and ends the program, without a message. When the
   // port cannot be opened the release is skipped and the program still ends.
+  // Cancelled, and nothing done, as FormClose.
   Release ShutDown();
   // The window is destroyed at program end: its position is written.
   void FormDestroy(const WindowGeometry& g);
@@ -85,6 +88,17 @@ class AppShell {
   // The window becomes the program's active window (at start and on every
   // return from another window of the program).
   void FormActivate();
+  // The first activation's work, run once at start-up whether or not the
+  // platform ever activates the window (no window manager, focus-stealing
+  // prevention, kiosk sessions). The platform's first activation of the
+  // window that follows finds it done and is skipped; any later one, after
+  // another window of the program was active, runs FormActivate.
+  void StartUpActivation();
+  // The platform activated the main window.
+  void WindowActivated();
+  // Another window of the program (a dialog, a box, the station or objects
+  // window) became active.
+  void OtherWindowActivated() { startUpActivationFresh_ = false; }
 
   // A tab of TabSet1 was clicked; the window has put its index into the
   // display model. Every tab but "Exit" clears the selection afterwards, also
@@ -105,6 +119,7 @@ class AppShell {
   void requestQuit();
 
   MainForm& form_;
+  bool startUpActivationFresh_ = false;  // run, and the window not left since
 };
 
 }  // namespace skyfollow

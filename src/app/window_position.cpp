@@ -1,6 +1,7 @@
 #include "app/window_position.h"
 
 #include <QSettings>
+#include <algorithm>
 
 #include "core/work_files.h"
 
@@ -38,6 +39,24 @@ bool writeWindowPosition(const QString& dir, const WindowGeometry& g) {
   ini.endGroup();
   ini.sync();
   return ini.status() == QSettings::NoError;
+}
+
+QRect keepOnScreen(const QRect& frame, const QList<QRect>& screens, int primary) {
+  if (screens.isEmpty()) return frame;
+  qint64 bestArea = 0;
+  QRect area = screens.value(primary, screens.first());
+  for (const QRect& s : screens) {
+    const QRect common = s.intersected(frame);
+    const qint64 a = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    if (a > bestArea) {
+      bestArea = a;
+      area = s;
+    }
+  }
+  QRect r(frame.topLeft(), frame.size().boundedTo(area.size()));
+  r.moveLeft(std::clamp(r.left(), area.left(), area.left() + area.width() - r.width()));
+  r.moveTop(std::clamp(r.top(), area.top(), area.top() + area.height() - r.height()));
+  return r;
 }
 
 }  // namespace skyfollow

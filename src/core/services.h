@@ -31,6 +31,10 @@ class MessageBoxes {
   virtual void information(const QString& text) = 0;
   virtual void warning(const QString& text) = 0;
   virtual bool confirm(const QString& text) = 0;  // true for Yes
+  // A Yes/No question that may also be called off; by default asked as a
+  // plain confirmation (no Cancel).
+  enum class Answer { Yes, No, Cancel };
+  virtual Answer ask(const QString& text) { return confirm(text) ? Answer::Yes : Answer::No; }
   virtual void error(const QString& text) = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "stations/home_setup_cli.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -142,6 +144,10 @@ HomeCliResult runHomeCli(const QStringList& args) {
       for (const QString& a : args.mid(2)) {
         if (const auto why = assign(*record, a)) return fail(2, *why + QLatin1Char('\n'));
       }
+      // Said plainly: the system's "No such file or directory" names no folder.
+      if (const QFileInfo file(args[1]); !file.absoluteDir().exists())
+        return fail(1, QStringLiteral("cannot write \"%1\": the folder \"%2\" does not exist (create it first)\n")
+                           .arg(args[1], QDir::toNativeSeparators(file.path())));
       writeHomeSetupFile(args[1], *record);
     } catch (const UserError& e) {
       return fail(1, e.text() + QLatin1Char('\n'));

@@ -341,7 +341,11 @@ void StationForm::setUnsaved(bool on) {
 
 bool StationForm::SaveOnExit() {
   if (!unsaved_) return true;
-  if (!links_.boxes.confirm(QString::fromLatin1(kSaveOnExitQuestion))) return true;
+  switch (links_.boxes.ask(QString::fromLatin1(kSaveOnExitQuestion))) {
+    case MessageBoxes::Answer::Cancel: return false;
+    case MessageBoxes::Answer::No: return true;
+    case MessageBoxes::Answer::Yes: break;
+  }
   return run([this] { saveTable(); });
 }
 

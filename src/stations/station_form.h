@@ -149,8 +149,9 @@ class StationForm {
   bool hasUnsavedChanges() const { return unsaved_; }
   // For replacements of the whole table that the user has not saved (an import).
   void markUnsaved();
-  // At program exit: with unsaved changes, asks whether to save them and
-  // saves on Yes. False when the save failed (its error has been shown).
+  // At program exit: with unsaved changes, asks whether to save them (Yes,
+  // No or Cancel) and saves on Yes. False when the exit is called off:
+  // Cancel, or a save that failed (its error has been shown).
   bool SaveOnExit();
 
  private:

@@ -18,6 +18,7 @@
 
 #include "help/help_log.h"
 #include "ui/help_browser.h"
+#include "ui/on_screen.h"
 
 namespace skyfollow {
 namespace {
@@ -56,6 +57,7 @@ QWidget* page(const QString& name, const QString& description) {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
+  new OnScreenKeeper(this);  // opens, title bar included, on a screen
   setWindowTitle(QStringLiteral("LUNAX SkyFollow Help"));
   setAccessibleName(QStringLiteral("SkyFollow help"));
   setAccessibleDescription(QStringLiteral("The operator's manual: contents, index, search and the page"));

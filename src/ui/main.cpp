@@ -67,11 +67,10 @@ int main(int argc, char** argv) {
   }
   skyfollow::QtRadioSetupDialog radioSetup(&Form1);
   form.radio.setSetupDialog(&radioSetup);
-  Form1.show();
-  form.shell.FormShow();
+  Form1.start();
   form.objects.loadSettings();
   const int result = QApplication::exec();
   planner.reset();
-  form.shell.FormDestroy(skyfollow::WindowGeometry{Form1.x(), Form1.y(), Form1.width(), Form1.height()});
+  form.shell.FormDestroy(Form1.placement());
   return result;
 }

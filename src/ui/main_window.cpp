@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QWindow>
 #include <cmath>
 
 #include "app/main_form.h"
 #include "rotator/arrow_pictures.h"
 #include "ui/main_window_names.h"
+#include "ui/on_screen.h"
 #include "ui/panel_accessibility.h"
 
 namespace skyfollow {
@@ -99,9 +101,13 @@ TForm1::TForm1(MainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   qApp->installEventFilter(this);
 
   form_.shell.applyWindowGeometry = [this](const WindowGeometry& g) {
-    move(g.left, g.top);
-    resize(g.width, g.height);
+    placeWindow(this, QPoint(g.left, g.top), QSize(g.width, g.height));
   };
+  new OnScreenKeeper(this);
+  // A dialog, a box or another window of the program became active.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+    if (w && w != windowHandle()) form_.shell.OtherWindowActivated();
+  });
   // Ends the event loop at once, without closing the windows first (closing
   // this one would run the close-time release again).
   form_.shell.quitRequested = [] { QCoreApplication::exit(0); };
@@ -112,6 +118,18 @@ TForm1::~TForm1() {
   form_.display.setObserver({});
   form_.shell.applyWindowGeometry = nullptr;
   form_.shell.quitRequested = nullptr;
+}
+
+void TForm1::start() {
+  form_.shell.FormShow();
+  show();
+  activateFailed_ = !form_.run([this] { form_.shell.StartUpActivation(); });
+}
+
+WindowGeometry TForm1::placement() const {
+  if (!isVisible() && closedAt_) return *closedAt_;
+  const QRect frame = frameGeometry();
+  return WindowGeometry{frame.left(), frame.top(), width(), height()};
 }
 
 QWidget* TForm1::component(const QString& name) const {
@@ -453,8 +471,12 @@ void TForm1::mouseReleaseEvent(QMouseEvent* e) {
 
 // Closing the window releases the rotator and ends the program.
 void TForm1::closeEvent(QCloseEvent* e) {
-  form_.run([this] { form_.shell.FormClose(); });
-  e->accept();
+  closedAt_ = placement();
+  bool closing = true;
+  form_.run([this, &closing] { closing = form_.shell.FormClose(); });
+  // Called off at the question about unsaved station edits: the program runs on.
+  if (closing) e->accept();
+  else e->ignore();
 }
 
 void TForm1::changeEvent(QEvent* e) {
@@ -466,7 +488,7 @@ void TForm1::changeEvent(QEvent* e) {
     activateFailed_ = false;
     return;
   }
-  activateFailed_ = !form_.run([this] { form_.shell.FormActivate(); });
+  activateFailed_ = !form_.run([this] { form_.shell.WindowActivated(); });
 }
 
 // The window sees every key before the focused control: a key that produces a

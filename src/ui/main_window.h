@@ -10,8 +10,10 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
+#include "app/window_position.h"
 #include "core/display_model.h"
 #include "ui/main_window_layout.h"
 
@@ -35,6 +37,14 @@ class TForm1 : public QWidget {
   double layoutScale() const { return scale_; }
   // Caption text of a component as shown (panels, buttons, edits).
   QString shownCaption(const QString& name) const;
+
+  // Start-up as the program runs it: the saved position and the start-up
+  // initialisation (FormShow) before the window is shown, so the window
+  // manager places its frame where it was; then the window shown and the
+  // first activation's work, whether or not the platform activates it.
+  void start();
+  // Where the window stands now, as the window-position file keeps it.
+  WindowGeometry placement() const;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -70,6 +80,9 @@ class TForm1 : public QWidget {
   bool backgroundPressed_ = false;
   bool initialRender_ = false;
   bool activateFailed_ = false;
+  // Where the window stood when it was closed (a hidden window's frame is
+  // no longer the window manager's).
+  std::optional<WindowGeometry> closedAt_;
   struct LastKey {
     const QEvent* event = nullptr;
     QPointer<QWidget> target;

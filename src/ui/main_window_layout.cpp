@@ -304,7 +304,7 @@ std::vector<ComponentDesign> buildDesign() {
   add({.name = "DopplerMode", .kind = K::RadioGroup, .parent = "Panel1", .x = 452, .y = 190, .w = 240,
        .h = 44, .fontPt = 7.5, .caption = "Radio Doppler control",
        .hint = "Off; Own echo; Echo on receive frequency; DX; Constant on the Moon",
-       .items = "Off|Own echo|Echo on Rx|DX|On Moon", .columns = 3, .itemIndex = 0});
+       .items = "Off|Own echo~Own|Echo on Rx~Rx|DX|On Moon~Moon", .columns = 3, .itemIndex = 0});
   add({.name = "RadioState", .x = 3, .y = 750, .w = 99, .h = 46, .fontPt = 7, .bold = true,
        .look = L::Switch, .caption = "Radio not set up",
        .hint = "Radio connection and the frequencies last sent; click to set up the radio",

@@ -13,6 +13,7 @@
 #include "objects/objects_form.h"
 #include "objects/user_cell_input.h"
 #include "ui/objects_table_model.h"
+#include "ui/on_screen.h"
 #include "ui/panel_widgets.h"
 
 namespace skyfollow {
@@ -74,6 +75,7 @@ TForm7::TForm7(ObjectsForm& form, std::function<void(const std::function<void()>
       form_(form),
       run_(std::move(run)),
       mainWindow_(mainWindow) {
+  new OnScreenKeeper(this);  // opens, title bar included, on a screen
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(figureLabelFactory);
     return true;
@@ -235,10 +237,11 @@ void TForm7::fire(const QString& component) {
   run_([this, component] { form_.router.fire(component, UiEvent::Click); });
 }
 
-void TForm7::showEvent(QShowEvent* e) {
-  // FormShow: the window opens at the main window's left and top.
-  if (mainWindow_) move(mainWindow_->pos());
-  QWidget::showEvent(e);
+void TForm7::setVisible(bool visible) {
+  // Placed before it is shown: a window not yet framed would otherwise put
+  // its inside, not its frame, at the main window's corner.
+  if (visible && !isVisible() && mainWindow_) placeWindow(this, mainWindow_->pos(), size());
+  QWidget::setVisible(visible);
 }
 
 void TForm7::closeEvent(QCloseEvent* e) {

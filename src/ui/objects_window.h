@@ -38,7 +38,9 @@ class TForm7 : public QWidget {
   static constexpr int kHeight = 451;
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  // FormShow: the window opens with its frame at the main window's left
+  // and top, on a screen.
+  void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
@@ -313,7 +314,10 @@ RadioGroupBox::RadioGroupBox(const QString& caption, const QStringList& items, i
   // behind it (a click on the set-up panel's background closes that panel).
   setAttribute(Qt::WA_NoMousePropagation);
   for (int i = 0; i < items.size(); ++i) {
-    auto* b = new QRadioButton(items[i], this);
+    const QString full = items[i].section(QLatin1Char('~'), 0, 0);
+    shortTexts_ << (items[i].contains(QLatin1Char('~')) ? items[i].section(QLatin1Char('~'), 1) : full);
+    auto* b = new QRadioButton(full, this);
+    b->setAccessibleName(full);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     group_->addButton(b, i);
@@ -375,7 +379,21 @@ void RadioGroupBox::relayout() {
     const int x0 = pad + w * col / columns_, x1 = pad + w * (col + 1) / columns_;
     const int y0 = top + h * row / rows, y1 = top + h * (row + 1) / rows;
     buttons_[i]->setGeometry(x0, y0, x1 - x0, y1 - y0);
+    fitText(i, x1 - x0);
   }
+}
+
+void RadioGroupBox::fitText(int i, int cellWidth) {
+  QRadioButton* b = buttons_[i];
+  const QString full = b->accessibleName();
+  const QStyle* st = b->style();
+  const int room = cellWidth - st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) -
+                   st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b) - 2;
+  const QFontMetrics fm(b->font());
+  QString text = full;
+  if (fm.horizontalAdvance(full) > room) text = fm.elidedText(shortTexts_[i], Qt::ElideRight, std::max(0, room));
+  b->setText(text);
+  b->setToolTip(text == full ? QString() : full);
 }
 
 }  // namespace skyfollow

@@ -158,6 +158,10 @@ class TabStrip : public QWidget {
 };
 
 // A framed radio group with its caption and items in a grid of `columns`.
+// An item may carry a short form after a "~" ("Own echo~Own"): where the
+// full text does not fit its cell the short one is shown (cut with "…" if
+// even that is too long), the full text staying the button's accessible
+// name and tooltip.
 class RadioGroupBox : public QWidget {
   Q_OBJECT
  public:
@@ -179,10 +183,12 @@ class RadioGroupBox : public QWidget {
 
  private:
   void relayout();
+  void fitText(int i, int cellWidth);
   QString caption_;
   int columns_;
   QButtonGroup* group_;
   QList<QRadioButton*> buttons_;
+  QStringList shortTexts_;
   double scale_ = 1.0;
 };
 

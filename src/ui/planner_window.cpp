@@ -16,6 +16,7 @@
 #include "core/tracking_state.h"
 #include "planner/plan_job.h"
 #include "ui/plan_plot.h"
+#include "ui/on_screen.h"
 
 namespace skyfollow {
 namespace {
@@ -37,6 +38,7 @@ PlannerWindow::PlannerWindow(QWidget* parent)
       job_(std::make_unique<planner::PlanJob>()) {
   setWindowTitle(QStringLiteral("SkyFollow - EME Planner"));
   setObjectName(QStringLiteral("PlannerWindow"));
+  new OnScreenKeeper(this);  // opens, title bar included, on a screen
 
   title_ = named(new QLabel(this), QStringLiteral("Stations"),
                  QStringLiteral("Home and DX station and band"));

@@ -21,6 +21,15 @@ bool QtMessageBoxes::confirm(const QString& text) {
          QMessageBox::Yes;
 }
 
+MessageBoxes::Answer QtMessageBoxes::ask(const QString& text) {
+  switch (QMessageBox::question(parent_, kTitle, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                QMessageBox::Yes)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;  // Cancel, Escape or the box closed
+  }
+}
+
 void QtMessageBoxes::error(const QString& text) { QMessageBox::critical(parent_, kTitle, text); }
 
 QtTimers::QtTimers() {

@@ -23,6 +23,7 @@ class QtMessageBoxes : public MessageBoxes {
   void information(const QString& text) override;
   void warning(const QString& text) override;
   bool confirm(const QString& text) override;
+  Answer ask(const QString& text) override;
   void error(const QString& text) override;
 
  private:

@@ -16,6 +16,7 @@
 #include "core/frequency_panel.h"
 #include "radio/hamlib_rig.h"
 #include "rotator/qt_serial_port.h"
+#include "ui/model_picker.h"
 
 namespace skyfollow {
 
@@ -24,13 +25,16 @@ RadioSetupForm::RadioSetupForm(const RadioSettings& s, QWidget* parent)
   setWindowTitle(tr("Radio set-up"));
   setObjectName(QStringLiteral("RadioSetupForm"));
 
-  model_ = new QComboBox(this);
-  model_->setObjectName(QStringLiteral("Model"));
-  model_->setAccessibleName(tr("Radio model"));
-  model_->addItem(tr("0  No radio"), 0);
+  model_ = new ModelPicker(ModelPickerNames{QStringLiteral("ModelSearch"), QStringLiteral("Model"), tr("Radio model"),
+                                            tr("The radio model; 1 is Hamlib's dummy radio, 2 rigctld on another "
+                                               "computer"),
+                                            tr("Search: IC-9700, FT-991, 3073 ...")},
+                           this);
+  model_->addModel(0, tr("No radio"));
   for (const RigModelInfo& m : knownRigModels())
-    model_->addItem(QStringLiteral("%1  %2 %3").arg(m.model).arg(m.maker, m.name), m.model);
-  model_->setCurrentIndex(std::max(0, model_->findData(s.model)));
+    model_->addModel(m.model, QStringLiteral("%1 %2").arg(m.maker, m.name));
+  model_->setCurrentModel(0);
+  model_->setCurrentModel(s.model);
 
   port_ = new QComboBox(this);
   port_->setEditable(true);  // any device path, or host:port for rigctld
@@ -104,7 +108,7 @@ RadioSetupForm::RadioSetupForm(const RadioSettings& s, QWidget* parent)
 
 RadioSettings RadioSetupForm::chosen() const {
   RadioSettings s = initial_;
-  s.model = model_->currentData().toInt();
+  s.model = model_->currentModel(0);
   s.port = port_->currentText().trimmed();
   s.baudRate = std::max(0, baud_->currentText().toInt());
   s.stepHz = step_->value();

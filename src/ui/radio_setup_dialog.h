@@ -16,6 +16,8 @@ class QSpinBox;
 
 namespace skyfollow {
 
+class ModelPicker;
+
 class RadioSetupForm : public QDialog {
   Q_OBJECT
  public:
@@ -25,7 +27,7 @@ class RadioSetupForm : public QDialog {
 
  private:
   RadioSettings initial_;
-  QComboBox* model_;
+  ModelPicker* model_;
   QComboBox* port_;
   QComboBox* baud_;
   QSpinBox* step_;

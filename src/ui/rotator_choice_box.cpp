@@ -5,12 +5,12 @@
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "rotator/hamlib_rotator.h"
+#include "ui/model_picker.h"
 
 namespace skyfollow {
 
@@ -36,18 +36,13 @@ RotatorChoiceBox::RotatorChoiceBox(const RotatorChoice& c, QWidget* parent)
   (c.kind == RotatorKind::Hamlib ? hamlib_ : interface_)->setChecked(true);
 
   hamlibPart_ = new QWidget(this);
-  search_ = described(new QLineEdit(hamlibPart_), "ModelSearch", tr("Search models"),
-                      tr("Type part of the maker, the model or its number"));
-  search_->setPlaceholderText(tr("Search: GS-232, SPID, 601 ..."));
-  search_->setClearButtonEnabled(true);
-  models_ = described(new QListWidget(hamlibPart_), "HamlibModel", tr("Hamlib model"),
-                      tr("The rotator model; 2 is rotctld on another computer"));
-  models_->setMinimumHeight(140);
-  for (const HamlibRotator::Model& m : HamlibRotator::models()) {
-    auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(m.number).arg(m.name), models_);
-    item->setData(Qt::UserRole, m.number);
-    if (m.number == c.hamlib.model) models_->setCurrentItem(item);
-  }
+  models_ = new ModelPicker(ModelPickerNames{QStringLiteral("ModelSearch"), QStringLiteral("HamlibModel"),
+                                              tr("Hamlib model"),
+                                              tr("The rotator model; 2 is rotctld on another computer"),
+                                              tr("Search: GS-232, SPID, 601 ...")},
+                             hamlibPart_);
+  for (const HamlibRotator::Model& m : HamlibRotator::models()) models_->addModel(m.number, m.name);
+  models_->setCurrentModel(c.hamlib.model);
   device_ = described(new QLineEdit(c.hamlib.device, hamlibPart_), "HamlibDevice", tr("Device"),
                       tr("Serial device (/dev/ttyUSB0) or host:port of a network rotator (localhost:4533)"));
   device_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0  or  host:4533"));
@@ -65,8 +60,7 @@ RotatorChoiceBox::RotatorChoiceBox(const RotatorChoice& c, QWidget* parent)
 
   auto* hamlibForm = new QFormLayout(hamlibPart_);
   hamlibForm->setContentsMargins(16, 0, 0, 0);
-  hamlibForm->addRow(tr("Model"), search_);
-  hamlibForm->addRow(QString(), models_);
+  hamlibForm->addRow(tr("Model"), models_);
   hamlibForm->addRow(tr("Device"), device_);
   hamlibForm->addRow(tr("Speed"), speed_);
   hamlibForm->addRow(tr("Poll"), poll_);
@@ -92,27 +86,12 @@ RotatorChoiceBox::RotatorChoiceBox(const RotatorChoice& c, QWidget* parent)
   layout->addLayout(serverForm);
   layout->addWidget(override_);
 
-  connect(search_, &QLineEdit::textChanged, this, &RotatorChoiceBox::filterModels);
   connect(hamlib_, &QRadioButton::toggled, this, &RotatorChoiceBox::updateEnabled);
   connect(serverOn_, &QCheckBox::toggled, this, &RotatorChoiceBox::updateEnabled);
   updateEnabled();
 }
 
-void RotatorChoiceBox::filterModels(const QString& text) {
-  const QString t = text.trimmed();
-  for (int i = 0; i < models_->count(); ++i) {
-    QListWidgetItem* item = models_->item(i);
-    item->setHidden(!t.isEmpty() && !item->text().contains(t, Qt::CaseInsensitive));
-  }
-  // Keep a visible choice selected.
-  QListWidgetItem* current = models_->currentItem();
-  if (current && !current->isHidden()) return;
-  for (int i = 0; i < models_->count(); ++i)
-    if (!models_->item(i)->isHidden()) {
-      models_->setCurrentRow(i);
-      return;
-    }
-}
+void RotatorChoiceBox::filterModels(const QString& text) { models_->filter(text); }
 
 void RotatorChoiceBox::updateEnabled() {
   hamlibPart_->setEnabled(hamlib_->isChecked());
@@ -123,7 +102,7 @@ void RotatorChoiceBox::updateEnabled() {
 RotatorChoice RotatorChoiceBox::chosen() const {
   RotatorChoice c = initial_;
   c.kind = hamlib_->isChecked() ? RotatorKind::Hamlib : RotatorKind::Interface;
-  if (const QListWidgetItem* item = models_->currentItem()) c.hamlib.model = item->data(Qt::UserRole).toInt();
+  c.hamlib.model = models_->currentModel(c.hamlib.model);
   c.hamlib.device = device_->text().trimmed();
   bool ok = false;
   const int baud = speed_->currentText().toInt(&ok);

@@ -13,12 +13,13 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QRadioButton;
 class QSpinBox;
 class QWidget;
 
 namespace skyfollow {
+
+class ModelPicker;
 
 class RotatorChoiceBox : public QGroupBox {
   Q_OBJECT
@@ -36,8 +37,7 @@ class RotatorChoiceBox : public QGroupBox {
   QRadioButton* interface_;
   QRadioButton* hamlib_;
   QWidget* hamlibPart_;
-  QLineEdit* search_;
-  QListWidget* models_;
+  ModelPicker* models_;
   QLineEdit* device_;
   QComboBox* speed_;
   QSpinBox* poll_;

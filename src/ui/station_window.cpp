@@ -12,6 +12,7 @@
 #include "ui/add_station_dialog.h"
 #include "ui/grid_view.h"
 #include "ui/panel_accessibility.h"
+#include "ui/on_screen.h"
 #include "ui/panel_widgets.h"
 
 namespace skyfollow {
@@ -47,6 +48,7 @@ TForm2::TForm2(StationForm& form, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window), form_(form), mainWindow_(mainWindow) {
   installPanelAccessibility();
   setObjectName(kForm2);
+  new OnScreenKeeper(this);  // opens, title bar included, on a screen
   setAccessibleName(QStringLiteral("Station database"));
   build();
   resize(527, 770);
@@ -184,9 +186,8 @@ void TForm2::render(const QString& name, DisplayModel::Property what) {
 }
 
 void TForm2::place(const StationWindowPlacement& p) {
-  resize(p.width, p.height);
   grid_->resize(p.gridWidth, p.gridHeight);
-  move(p.left, p.top);
+  placeWindow(this, QPoint(p.left, p.top), QSize(p.width, p.height));
   show();
   raise();
   activateWindow();

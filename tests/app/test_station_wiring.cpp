@@ -58,6 +58,25 @@ TEST_F(StationWiring, ActivationReadsTheTableAndTheButtonOpensTheWindow) {
   EXPECT_EQ(opened, 1);
 }
 
+TEST_F(StationWiring, StartUpDoesTheFirstActivationsWorkOnceWithOrWithoutThePlatform) {
+  ASSERT_TRUE(copyShippedTable());
+  ASSERT_TRUE(form.run([this] { form.shell.StartUpActivation(); }));
+  EXPECT_TRUE(form.stations.grid.visible());  // no activation by the platform needed
+
+  // The platform's own first activation that follows finds the work done:
+  // a table changed on disk in between is not read again.
+  form.stations.grid.setVisible(false);
+  ASSERT_TRUE(form.run([this] { form.shell.WindowActivated(); }));
+  EXPECT_FALSE(form.stations.grid.visible());
+  // A return from another window of the program is an activation again.
+  form.shell.OtherWindowActivated();
+  ASSERT_TRUE(form.run([this] { form.shell.WindowActivated(); }));
+  EXPECT_TRUE(form.stations.grid.visible());
+  form.stations.grid.setVisible(false);
+  ASSERT_TRUE(form.run([this] { form.shell.WindowActivated(); }));
+  EXPECT_TRUE(form.stations.grid.visible());
+}
+
 TEST_F(StationWiring, LeavingWithUnsavedEditsAsksToSaveThem) {
   ASSERT_TRUE(copyShippedTable());
   ASSERT_TRUE(form.run([this] { form.shell.FormActivate(); }));
@@ -68,8 +87,18 @@ TEST_F(StationWiring, LeavingWithUnsavedEditsAsksToSaveThem) {
   form.stations.grid.setData(form.stations.grid.index(kUserFirstRow, 0), QStringLiteral("My Shack"));
   ASSERT_TRUE(form.run([this] { form.shell.FormActivate(); }));
   EXPECT_EQ(form.stations.grid.shownText(0, kUserFirstRow), QStringLiteral("My Shack"));
+  // Cancel keeps the program running, the cycle on and the edits unsaved.
+  timers.setEnabled(TimerId::Timer1, true);
+  boxes.cancelAnswer = true;
+  EXPECT_FALSE(form.shell.FormClose());
+  EXPECT_EQ(form.shell.ShutDown(), AppShell::Release::Cancelled);
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(timers.isEnabled(TimerId::Timer1));
+  EXPECT_TRUE(form.stations.hasUnsavedChanges());
+  boxes.clear();
+  boxes.cancelAnswer = false;
   boxes.confirmAnswer = true;
-  form.shell.FormClose();
+  EXPECT_TRUE(form.shell.FormClose());
   EXPECT_EQ(boxes.texts(Kind::Confirm), QStringList{kSaveOnExitQuestion});
   GridModel onDisk;
   ASSERT_TRUE(GridIniLoad(onDisk, dir.filePath(QString::fromLatin1(kStationFileName))).ok());

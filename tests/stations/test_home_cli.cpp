@@ -2,6 +2,8 @@
 // showing prints it, and unusable values leave the file untouched.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "core/tracking_state.h"
 #include "stations/home_setup.h"
 #include "stations/home_setup_cli.h"
@@ -56,6 +58,17 @@ TEST(HomeCli, UnusableValuesAreRefusedAndTheFileStaysAsItWas) {
   }
   EXPECT_EQ(runHomeCli({"show", work.filePath(QStringLiteral("missing.dat"))}).exitCode, 1);
   EXPECT_EQ(runHomeCli({"frobnicate"}).exitCode, 2);
+}
+
+TEST(HomeCli, AFolderThatIsNotThereIsNamed) {
+  test::TempWorkDir work;
+  const QString file = work.filePath(QStringLiteral("run/SkyFollow.dat"));
+  const HomeCliResult r = runHomeCli({"set", file, "HomeCall=PA3XYZ"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("the folder \"%1\" does not exist").arg(work.filePath(QStringLiteral("run")))))
+      << r.err.toStdString();
+  ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("run")));
+  EXPECT_EQ(runHomeCli({"set", file, "HomeCall=PA3XYZ"}).exitCode, 0);
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ class RecordingMessageBoxes : public MessageBoxes {
     calls.push_back({Kind::Confirm, text});
     return confirmAnswer;
   }
+  Answer ask(const QString& text) override {
+    calls.push_back({Kind::Confirm, text});
+    if (cancelAnswer) return Answer::Cancel;
+    return confirmAnswer ? Answer::Yes : Answer::No;
+  }
   void error(const QString& text) override { calls.push_back({Kind::Error, text}); }
 
   // Texts of the calls of one kind, in order.
@@ -60,6 +65,7 @@ class RecordingMessageBoxes : public MessageBoxes {
 
   std::vector<Call> calls;
   bool confirmAnswer = true;  // reply to confirm(): true is Yes
+  bool cancelAnswer = false;  // ask() is answered with Cancel
 };
 
 }  // namespace skyfollow::test

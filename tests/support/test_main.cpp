@@ -12,6 +12,12 @@ using TestApp = QCoreApplication;
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+#ifdef SKYFOLLOW_TEST_WIDGETS
+  // Windows are kept on the screen: the offscreen screen is a desktop's
+  // 1920 x 1200 rather than its built-in 800 x 600.
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SKYFOLLOW_SOURCE_DIR "/tests/support/offscreen_screen.json");
+#endif
   TestApp app(argc, argv);
   return RUN_ALL_TESTS();
 }

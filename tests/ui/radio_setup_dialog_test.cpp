@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -42,8 +43,16 @@ TEST(RadioSetupForm, ShowsTheSettingsAndReturnsTheChoices) {
   RadioSetupForm form(s);
   EXPECT_EQ(form.chosen(), s);
 
-  auto* model = form.findChild<QComboBox*>(QStringLiteral("Model"));
-  model->setCurrentIndex(model->findData(kRigModelDummy));
+  // The search keeps the matching radios only, and selects one of them.
+  auto* models = form.findChild<QListWidget*>(QStringLiteral("Model"));
+  ASSERT_NE(models, nullptr);
+  form.findChild<QLineEdit*>(QStringLiteral("ModelSearch"))->setText(QStringLiteral("dummy"));
+  int shown = 0;
+  for (int i = 0; i < models->count(); ++i) shown += !models->item(i)->isHidden();
+  EXPECT_GE(shown, 1);
+  EXPECT_LT(shown, 5);
+  ASSERT_NE(models->currentItem(), nullptr);
+  EXPECT_EQ(models->currentItem()->data(Qt::UserRole).toInt(), kRigModelDummy);
   form.findChild<QComboBox*>(QStringLiteral("Port"))->setCurrentText(QStringLiteral(" /dev/ttyUSB1 "));
   form.findChild<QLineEdit*>(QStringLiteral("LO10368"))->clear();
   form.findChild<QLineEdit*>(QStringLiteral("LO24048"))->setText(QStringLiteral("23904.5"));

@@ -109,6 +109,27 @@ class StationWindowTest : public ::testing::Test {
   TForm2 stations{form.stations, &main};
 };
 
+// Offscreen nothing activates a window: the start-up itself reads the table.
+TEST(StationWindowAtStartUp, HasItsTableWithoutAnyActivation) {
+  test::TempWorkDir dir;
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data/DADORIDOR.ini"),
+                          dir.filePath(QString::fromLatin1(kStationFileName))));
+  test::FakeEphemeris ephemeris;
+  test::FixedClock clock;
+  test::RecordingMessageBoxes boxes;
+  FlagTimers timers;
+  test::FakeSerialPort port;
+  MainForm form{Services{ephemeris, clock, boxes, timers, port}};
+  TForm1 main{form};
+  TForm2 stations{form.stations, &main};
+  main.start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form.stations.grid.visible());
+  EXPECT_EQ(form.stations.grid.rowTotal(), kUserFirstRow + kUserRowsReady);
+  EXPECT_TRUE(stations.grid()->model()->rowCount() > 1);
+}
+
 TEST_F(StationWindowTest, FromTheButtonToTheDxPanel) {
   EXPECT_FALSE(stations.isVisible());
   QWidget* open = main.component(QStringLiteral("ColorButton6"));

@@ -7,6 +7,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <functional>
+#include <QTimer>
+#include <QPushButton>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -20,6 +24,7 @@
 #include "support/temp_work_dir.h"
 #include "ui/main_window.h"
 #include "ui/panel_widgets.h"
+#include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
 
 namespace skyfollow {
@@ -409,6 +414,54 @@ TEST_F(MainWindowTest, StationFilesButtonsAppearOnADoubleClickAndSaveTheTable) {
   EXPECT_TRUE(QFile::exists(dir.filePath("ORBISDB.xls")));
   ASSERT_TRUE(form.fire("Panel88", UiEvent::Click));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !widget("Panel17")->isVisible(); }));
+}
+
+// The layout after a dialog is the one before it: OK or Cancel in the port
+// set-up, pressed with the mouse or the keyboard, while the set-up panel or
+// the DX panel is shown.
+TEST_F(MainWindowTest, ThePortSetUpDialogLeavesTheLayoutAsItWas) {
+  QtPortSetupDialog dialog(&window);
+  form.link.setPortSetupDialog(&dialog);
+  auto* tabs = widget<TabStrip>("TabSet1");
+  const char* const rightColumn[] = {"Panel32", "Panel20", "Panel43", "Panel44", "SpinButton1", "ColorButton1"};
+  const auto shown = [&] {
+    QStringList names;
+    for (const char* name : rightColumn)
+      if (widget(name)->isVisible()) names << QString::fromLatin1(name);
+    return names;
+  };
+  struct Answer {
+    const char* what;
+    std::function<void(QDialog*)> press;
+  };
+  const Answer answers[] = {
+      {"OK clicked", [](QDialog* d) {
+         auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+         QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+       }},
+      {"Return", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); }},
+      {"Cancel clicked", [](QDialog* d) {
+         auto* cancel = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+         QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+       }},
+  };
+  for (bool setUp : {true, false}) {
+    if (setUp) QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(std::string(a.what) + (setUp ? " in the set-up layout" : " in the normal layout"));
+      const QStringList before = shown();
+      ASSERT_EQ(before.contains("Panel32"), setUp);
+      QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        a.press(d);
+      });
+      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(shown(), before);
+    }
+    if (setUp) QTest::mouseClick(widget("ColorButton5"), Qt::LeftButton);  // the set-up panel's "Exit"
+  }
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ constexpr Range kAllocations[12] = {
 
 bool inside(double mhz, int index) { return mhz >= kAllocations[index].low && mhz <= kAllocations[index].high; }
 
+// Through a transverter only the few MHz its IF covers count: from just below
+// the band's calculation frequency (its weak-signal segment) upwards.
+bool nearBand(double mhz, int index) { return mhz >= BandTable[index] - 2.0 && mhz <= BandTable[index] + 10.0; }
+
 }  // namespace
 
 int bandOfDial(std::uint64_t dialHz, const QMap<int, long double>& loMHz) {
@@ -28,7 +32,7 @@ int bandOfDial(std::uint64_t dialHz, const QMap<int, long double>& loMHz) {
     // An oscillator above the band mixes to LO - air (as the radio tunes it).
     const double loMhz = static_cast<double>(*lo);
     const double air = loMhz > BandTable[i] ? loMhz - dial : loMhz + dial;
-    if (inside(air, i)) return i + 1;
+    if (nearBand(air, i)) return i + 1;
   }
   for (int i = 0; i < 12; ++i)
     if (inside(dial, i)) return i + 1;

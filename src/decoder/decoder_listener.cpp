@@ -73,13 +73,18 @@ void DecoderListener::stop() {
   if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.close();
 }
 
+bool DecoderListener::reply(const QByteArray& message) {
+  if (senderPort_ == 0 || !isListening()) return false;
+  return socket_.writeDatagram(message, sender_, senderPort_) == message.size();
+}
+
 void DecoderListener::drain() {
   for (int n = 0; n < kPerBatch && socket_.hasPendingDatagrams(); ++n) {
     const qint64 size = socket_.pendingDatagramSize();
     // Larger than any message: read into a bounded buffer (truncated), so it
     // leaves the queue and is refused by the parser.
     buffer_.resize(static_cast<qsizetype>(std::clamp<qint64>(size, 0, kDecoderMaxDatagram + 1)));
-    const qint64 got = socket_.readDatagram(buffer_.data(), buffer_.size());
+    const qint64 got = socket_.readDatagram(buffer_.data(), buffer_.size(), &sender_, &senderPort_);
     if (got < 0) break;
     if (datagram) datagram(QByteArrayView(buffer_.constData(), static_cast<qsizetype>(got)));
   }

@@ -40,12 +40,19 @@ class DecoderListener : public QObject {
   // Every datagram read, in order.
   std::function<void(QByteArrayView)> datagram;
 
+  // Sends a request to the decoder that sent the latest datagram, from this
+  // socket (the decoder accepts requests where it sends to). False when none
+  // has been heard or the send failed.
+  bool reply(const QByteArray& message);
+
  private:
   void drain();
 
   QUdpSocket socket_;
   QTimer next_;
   QByteArray buffer_;
+  QHostAddress sender_;
+  quint16 senderPort_ = 0;
 };
 
 }  // namespace skyfollow

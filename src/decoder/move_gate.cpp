@@ -26,7 +26,9 @@ bool movesHeld(const MoveGateInput& in) {
     case MoveGate::WhileTransmitting: return !in.transmitting;
     case MoveGate::EndOfReceive: {
       if (in.transmitting) return true;
-      const std::int64_t periodMs = std::int64_t{in.trPeriodS > 0 ? in.trPeriodS : kDefaultTrPeriodS} * 1000;
+      // Modes without a period of their own (JT65, JT4) send 0xFFFFFFFF.
+      const bool known = in.trPeriodS > 0 && in.trPeriodS <= kLongestTrPeriodS;
+      const std::int64_t periodMs = std::int64_t{known ? in.trPeriodS : kDefaultTrPeriodS} * 1000;
       const std::int64_t windowMs = std::clamp<std::int64_t>(std::int64_t{in.lastSeconds} * 1000, 0, periodMs);
       std::int64_t intoMs = in.utcMs % periodMs;
       if (intoMs < 0) intoMs += periodMs;

@@ -21,8 +21,10 @@ enum class MoveGate : std::uint8_t {
 QString moveGateKey(MoveGate gate);
 MoveGate moveGateFromKey(const QString& key);
 
-// A period length the decoder did not give: the EME modes' minute.
+// A period length the decoder did not give (0, or 0xFFFFFFFF for modes
+// without a period setting such as JT65): the EME modes' minute.
 inline constexpr std::uint32_t kDefaultTrPeriodS = 60;
+inline constexpr std::uint32_t kLongestTrPeriodS = 1800;
 
 struct MoveGateInput {
   MoveGate gate = MoveGate::AnyTime;

@@ -35,6 +35,8 @@ TEST(MoveGate, HoldsByGateTransmittingAndPeriod) {
       {MoveGate::EndOfReceive, true, false, 120, 100'000, true},
       {MoveGate::EndOfReceive, true, false, 120, 116'000, false},
       {MoveGate::EndOfReceive, true, false, 0, 56'000, false},  // period unknown: a minute
+      {MoveGate::EndOfReceive, true, false, 0xFFFFFFFFu, 54'000, true},  // JT65's "no period"
+      {MoveGate::EndOfReceive, true, false, 0xFFFFFFFFu, 56'000, false},
       {MoveGate::EndOfReceive, false, false, 60, 10'000, false},
   };
   for (const Row& r : rows) {

@@ -87,4 +87,20 @@ inline QByteArray status(const StatusFields& f) {
 
 inline QByteArray closeMessage() { return Datagram().header(6); }
 
+// A Configure request (type 15) that sets only the DX call and grid: empty
+// mode and sub-mode, 0xFFFFFFFF for the numbers to keep.
+inline QByteArray configureDx(const QString& call, const QString& grid, const QString& id = QStringLiteral("WSJT-X")) {
+  return Datagram()
+      .header(15, 2, id)
+      .text(QString())   // mode
+      .u32(0xFFFFFFFFu)  // frequency tolerance
+      .text(QString())   // sub-mode
+      .flag(false)       // fast mode
+      .u32(0xFFFFFFFFu)  // T/R period
+      .u32(0xFFFFFFFFu)  // Rx DF
+      .text(call)
+      .text(grid)
+      .flag(false);      // generate messages
+}
+
 }  // namespace skyfollow::test

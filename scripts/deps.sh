@@ -12,6 +12,7 @@ PACKAGES=(
   hamradio-files
   libfreexl-dev libminizip-dev libxlsxwriter-dev python3-openpyxl python3-xlwt
   libhamlib-dev libhamlib-utils
+  wsjtx
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool openbox
   python3-pyatspi at-spi2-core dbus-daemon

@@ -20,6 +20,7 @@ MainForm::MainForm(Services services)
                                [this] { homeSetup.SaveHomeSetup(); }}),
       stations(StationFormLinks{state, display, services.boxes, [this] { homeSetup.SaveHomeSetup(); }}),
       radio(*this),
+      decoder(DecoderHub::Peers{*this, stations, frequencies, radio, [this] { homeSetup.SaveHomeSetup(); }}),
       shell(*this),
       stationTable(stations.grid),
       stationFiles(*this, stationTable) {
@@ -33,6 +34,7 @@ MainForm::MainForm(Services services)
   stations.router.on(QStringLiteral("ImportINI"), UiEvent::Click, [this] { stationFiles.commands.ImportINIClick(); });
   stations.router.on(QStringLiteral("SaveXLS"), UiEvent::Click, [this] { stationFiles.commands.SaveXLSClick(); });
   rotators.connectControls(controller, manual);
+  controller.movesHeld = [this] { return decoder.movesHeld(); };
 }
 
 void MainForm::runTrackingDecision() {

@@ -7,6 +7,7 @@
 // here; tests drive it with fakes.
 
 #include "app/app_shell.h"
+#include "app/decoder_hub.h"
 #include "app/rotator_hub.h"
 #include "core/cycle_logic.h"
 #include "core/form_core.h"
@@ -59,6 +60,7 @@ class MainForm : public FormCore {
   ObjectsForm objects;  // the tracking-objects window's logic
   StationForm stations;  // the station database window's logic, opened by "Dx Data Base"
   RadioPanel radio;
+  DecoderHub decoder;  // the decoder program's network messages
   AppShell shell;
   // The station database table (the station window's grid) and the main
   // window's import and export buttons that replace or save it.

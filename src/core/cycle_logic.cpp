@@ -379,7 +379,7 @@ void CycleLogic::clearDx() {
        {QStringLiteral("Panel14"), QStringLiteral("Label1401"), QStringLiteral("panel12"),
         QStringLiteral("Panel13"), QStringLiteral("Panel15"), QStringLiteral("Panel16"),
         QStringLiteral("Panel902"), QStringLiteral("Panel903"), QStringLiteral("Panel1001"),
-        QStringLiteral("Panel1901"), QStringLiteral("Panel1902")})
+        QStringLiteral("Panel1901"), QStringLiteral("Panel1902"), QStringLiteral("DxSource")})
     d.setCaption(name, QString());
 }
 

@@ -142,6 +142,9 @@ void TrackingController::TrackingDecision() {
   DisplayModel& d = form_.display;
   const DecisionResult r = decideTracking(s);
   lastTracking_ = r;
+  // Asked every time, so that whoever holds the moves sees the time pass.
+  const bool held = movesHeld && movesHeld();
+  lastHeld_ = held && r.active && !r.parking;
 
   if (r.parking) {
     // Command lines carry the antenna's own position while parking.
@@ -157,6 +160,14 @@ void TrackingController::TrackingDecision() {
   if (r.parking) leaveBelowHorizonLook();
   if (!r.active) return;
 
+  if (lastHeld_) {
+    // Held: the motors wait; the verdicts still say where the antenna stands.
+    if (r.azVerdict != Verdict::Unchanged) d.setCaption(kAzVerdict, verdictText(r.azVerdict));
+    if (r.elVerdict != Verdict::Unchanged) d.setCaption(kElVerdict, verdictText(r.elVerdict));
+    if (s.MotorCW || s.MotorCCW) azimuthOff();
+    if (s.MotorUp || s.MotorDown) elevationOff();
+    return;
+  }
   applyAxes(r);
 
   if (!r.parking) {

@@ -8,6 +8,7 @@
 // and the colours of AutoControl, Panel38 and Heading.
 
 #include <QString>
+#include <functional>
 
 #include "rotator/arrow_pictures.h"
 #include "rotator/tracking_decision.h"
@@ -62,6 +63,13 @@ class TrackingController {
 
   ArrowPictures pictures;
 
+  // Asked at every TrackingDecision: while it answers true, Auto Track's
+  // decisions keep all motors off (a park move, the heading move, the arrows
+  // and STOP are not held). Empty: never held.
+  std::function<bool()> movesHeld;
+  // The latest TrackingDecision was held.
+  bool lastHeld() const { return lastHeld_; }
+
  private:
   // Verdict labels and motors, azimuth first.
   void applyAxes(const DecisionResult& r);
@@ -75,6 +83,7 @@ class TrackingController {
   RotatorBackend& link_;  // the rotator back-end in use
   DecisionResult lastTracking_;
   DecisionResult lastHeading_;
+  bool lastHeld_ = false;
 };
 
 }  // namespace skyfollow

@@ -134,6 +134,7 @@ void StationForm::applyRowEditing(int row) {
 }
 
 void StationForm::ProfGrid1Click() {
+  listChoice_.reset();
   DbRow = grid.currentRow();
   applyRowEditing(DbRow);
 }
@@ -165,6 +166,13 @@ void StationForm::showDxNow() {
 }
 
 void StationForm::DxSelectClick() {
+  if (listChoice_) {
+    const DxPlacement p = *listChoice_;
+    listChoice_.reset();
+    if (showPlacedDx(p) && links_.boxes.confirm(QString::fromLatin1(kDxDefaultQuestion)) && links_.saveHomeSetup)
+      links_.saveHomeSetup();
+    return closeNow();
+  }
   DbRow = grid.currentRow();
   if (DbRow <= 0) return closeNow();
   TrackingState& s = links_.state;
@@ -192,15 +200,32 @@ void StationForm::DxSelectClick() {
   s.DxLon = row.lon;
   s.DxShown = true;
   showDxNow();
+  links_.mainDisplay.setCaption(QString::fromLatin1(kDxSourcePanel),
+                                QStringLiteral("Position: ") + dxSourceText(DxSource::StationTable));
   qCDebug(lcStations) << "DX station" << s.DxCall << s.DxLocation << "from row" << DbRow;
   if (links_.boxes.confirm(QString::fromLatin1(kDxDefaultQuestion)) && links_.saveHomeSetup) links_.saveHomeSetup();
   closeNow();
 }
 
 void StationForm::HomeStationSelectClick() {
+  TrackingState& s = links_.state;
+  if (listChoice_) {
+    const DxPlacement p = *listChoice_;
+    listChoice_.reset();
+    s.HomeLocation = p.location.left(15);
+    s.HomeCall = p.call.left(8);
+    s.HomeTimeZone = p.timeZoneHours;
+    s.HomeGrid = p.grid;
+    s.HomeHeight = p.heightM;
+    s.HomeLat = p.latDeg;
+    s.HomeLon = p.lonEastDeg;
+    qCDebug(lcStations) << "Home station" << s.HomeCall << "from the CALL3 list";
+    if (links_.boxes.confirm(QString::fromLatin1(kHomeDefaultQuestion)) && links_.saveHomeSetup)
+      links_.saveHomeSetup();
+    return closeNow();
+  }
   DbRow = grid.currentRow();
   if (DbRow <= 0) return closeNow();
-  TrackingState& s = links_.state;
   const StationRow row = readRow(DbRow);
   s.HomeLocation = row.location;
   s.HomeCall = row.call;
@@ -288,7 +313,20 @@ int StationForm::FastFind() {
     findColumns_ = findColumns(grid);
     findColumnsStale_ = false;
   }
+  listChoice_.reset();
   int row = fastFindRow(findColumns_, FindQuery, 1, &FindCell);
+  if (row < 0 && !FindQuery.isEmpty()) {
+    // A whole call of the CALL3 list: chosen as it stands, position from its grid.
+    if (const Call3List::Entry* e = call3().find(FindQuery); e && !e->grid.isEmpty()) {
+      listChoice_ = fromList(*e);
+      FindCell = e->call + u' ' + e->grid;
+      display.setCaption(kFindBox, FindCell + QStringLiteral(" (CALL3)"));
+      if (focusGrid) focusGrid();
+      display.setVisible(kFindPanel, false);
+      display.setVisible(kFindButton, true);
+      return -1;
+    }
+  }
   if (row < 0 && !FindQuery.isEmpty()) {
     // Not a location or prefix of the table: perhaps a whole call sign.
     if (const DxccEntity* e = lookup().resolve(FindQuery)) {
@@ -317,6 +355,8 @@ int StationForm::FastFind() {
 
 void StationForm::ReloadTable() {
   links_.state.WorkDir = currentWorkDir();
+  // The CALL3 list too is read again at the next use.
+  call3Tried_ = false;
   const QString path = workFilePath(links_.state.WorkDir, QString::fromLatin1(kStationFileName));
   if (!unsaved_ && QFileInfo::exists(path)) {
     const GridResult r = GridIniLoad(grid, path);
@@ -330,6 +370,91 @@ void StationForm::ReloadTable() {
 }
 
 void StationForm::markUnsaved() { setUnsaved(true); }
+
+const Call3List& StationForm::call3() {
+  if (!call3Tried_) {
+    call3Tried_ = true;
+    call3_.load(workFilePath(currentWorkDir(), QString::fromLatin1(kCall3FileName)));
+  }
+  return call3_;
+}
+
+int StationForm::userRowOfCall(const QString& call) const {
+  for (int r = kUserFirstRow; r < grid.rowTotal(); ++r)
+    if (grid.shownText(kColCall, r).trimmed().compare(call, Qt::CaseInsensitive) == 0) return r;
+  return -1;
+}
+
+std::optional<DxPlacement> StationForm::fromList(const Call3List::Entry& e) {
+  DxPlacement p;
+  if (!gridSquareCentre(e.grid, p.latDeg, p.lonEastDeg)) return std::nullopt;
+  p.call = e.call;
+  p.grid = e.grid;
+  p.source = DxSource::Call3;
+  const DxccEntity* country = lookup().resolve(e.call);
+  p.location = country ? country->name : e.call;
+  p.timeZoneHours = country ? country->utcOffsetHours : std::round(p.lonEastDeg / 15.0);
+  return p;
+}
+
+std::optional<DxPlacement> StationForm::placeCall(const QString& call, const QString& fallbackGrid) {
+  if (!isPlausibleCall(call)) return std::nullopt;
+  if (const int r = userRowOfCall(call); r >= 0) {
+    const StationRow row = readRow(r);
+    DxPlacement p;
+    p.call = row.call;
+    p.location = row.location;
+    p.grid = row.grid;
+    p.latDeg = static_cast<double>(row.lat);
+    p.lonEastDeg = static_cast<double>(row.lon);
+    p.heightM = static_cast<double>(row.height);
+    p.timeZoneHours = static_cast<double>(row.timeZone);
+    p.source = DxSource::StationTable;
+    return p;
+  }
+  if (const Call3List::Entry* e = call3().find(call); e && !e->grid.isEmpty()) return fromList(*e);
+  const DxccEntity* country = lookup().resolve(call);
+  DxPlacement p;
+  p.call = call.toUpper();
+  if (gridSquareCentre(fallbackGrid, p.latDeg, p.lonEastDeg)) {
+    p.grid = normalGridSquare(fallbackGrid);
+    p.source = DxSource::DecoderGrid;
+    p.location = country ? country->name : QString();
+    p.timeZoneHours = country ? country->utcOffsetHours : std::round(p.lonEastDeg / 15.0);
+    return p;
+  }
+  if (!country) return std::nullopt;
+  p.latDeg = country->latDeg;
+  p.lonEastDeg = country->lonEastDeg;
+  p.grid = maidenheadLocator(p.latDeg, p.lonEastDeg).left(4);
+  p.location = country->name;
+  p.timeZoneHours = country->utcOffsetHours;
+  p.source = DxSource::CountryCentre;
+  return p;
+}
+
+bool StationForm::showPlacedDx(const DxPlacement& p) {
+  TrackingState& s = links_.state;
+  const QString grid = p.grid.left(6);
+  if ((!s.HomeGrid.isEmpty() && s.HomeGrid.compare(grid, Qt::CaseInsensitive) == 0) ||
+      (std::fabs(static_cast<double>(s.HomeLat) - p.latDeg) < 1e-6 &&
+       std::fabs(static_cast<double>(s.HomeLon) - p.lonEastDeg) < 1e-6)) {
+    qCWarning(lcStations) << "DX" << p.call << "stands at the home location; DX kept";
+    return false;
+  }
+  s.DxLocation = p.location.left(15);
+  s.DxCall = p.call.left(8);
+  s.DxTimeZone = p.timeZoneHours;
+  s.DxGrid = grid;
+  s.DxHeight = p.heightM;
+  s.DxLat = p.latDeg;
+  s.DxLon = p.lonEastDeg;
+  s.DxShown = true;
+  showDxNow();
+  links_.mainDisplay.setCaption(QString::fromLatin1(kDxSourcePanel), QStringLiteral("Position: ") + dxSourceText(p.source));
+  qCInfo(lcStations).noquote() << QStringLiteral("DX station %1 %2 (%3)").arg(s.DxCall, s.DxGrid, dxSourceText(p.source));
+  return true;
+}
 
 void StationForm::setUnsaved(bool on) {
   if (unsaved_ == on) return;

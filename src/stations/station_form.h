@@ -15,9 +15,16 @@
 //   AddStationClick          opens the "Add station" dialog (StationEntry), whose
 //                            station goes into the next free user row (addStation)
 //
-// When the table's scan finds nothing, the query is tried as a call sign
+// When the table's scan finds nothing, the query is tried as a whole call of
+// the CALL3 list ("CALL3.TXT" in the working folder, when there is one): such
+// a call can then be chosen as DX or home station as directly as a row, its
+// position from its grid square. Failing that, it is tried as a call sign
 // with the country file's prefix rules (CallsignLookup) and leads to its
 // entity's row.
+//
+// Stations from outside (the decoder program's DX call and grid) are placed
+// by placeCall and shown by showPlacedDx, with the same figures as a "Dx
+// selection" and the source of the position in the DX panel's "DxSource".
 //
 // Every activation of the main window reloads the table from the file
 // (ReloadTable), except while it holds edits that were not saved: those are
@@ -30,12 +37,15 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/display_model.h"
 #include "core/event_router.h"
 #include "core/services.h"
 #include "core/tracking_state.h"
+#include "stations/call3_list.h"
 #include "stations/callsign_lookup.h"
+#include "stations/dx_position.h"
 #include "stations/fast_find.h"
 #include "stations/grid_model.h"
 #include "stations/station_entry.h"
@@ -50,6 +60,8 @@ inline constexpr char kDxDefaultQuestion[] = "Do you wish make this Dx selection
 inline constexpr char kHomeDefaultQuestion[] = "Do you wish make this Home selection as your default ?";
 inline constexpr char kStationSavedText[] = "The User area of the LUNAX DXCC Data Base File has been updated.";
 inline constexpr char kNotFoundText[] = "Not found";
+// The main window's line under the DX figures: where the DX position came from.
+inline constexpr char kDxSourcePanel[] = "DxSource";
 inline constexpr char kSaveOnExitQuestion[] =
     "The station database has changes that were not saved. Save them to DADORIDOR.ini ?";
 // Row 459 lies between the supplied list and the user area: a click there
@@ -105,6 +117,23 @@ class StationForm {
   // The country file of the call-sign look-up; empty: "cty.dat" in the
   // working folder, else the packaged file, read on first use.
   void setCallsignLookup(CallsignLookup lookup) { lookup_ = std::move(lookup); lookupTried_ = true; }
+
+  // The CALL3 list; empty: "CALL3.TXT" of the working folder, read on first
+  // use and again at every reload of the table.
+  void setCall3List(Call3List list) { call3_ = std::move(list); call3Tried_ = true; }
+  const Call3List& call3();
+
+  // Where a station of this call stands, in this order: a user row of the
+  // table with exactly this call; a CALL3 entry with a grid square;
+  // `fallbackGrid` (4 or 6 characters, the square's centre); the call's
+  // country (approximate). None when nothing places it or the call is no call.
+  std::optional<DxPlacement> placeCall(const QString& call, const QString& fallbackGrid);
+  // The placed station becomes the DX station as after "Dx selection", with
+  // the source shown; nothing is written to the home set-up file. False
+  // (nothing changed) when it stands at the home location.
+  bool showPlacedDx(const DxPlacement& placement);
+  // The CALL3 entry the last find chose, until the next click in the table.
+  const std::optional<DxPlacement>& listChoice() const { return listChoice_; }
 
   // Runs a component event; a UserError raised inside is shown in an error
   // box and abandons the rest of the event. False when no handler exists.
@@ -167,6 +196,8 @@ class StationForm {
   void closeNow();
   void showDxNow();
   const CallsignLookup& lookup();
+  int userRowOfCall(const QString& call) const;
+  std::optional<DxPlacement> fromList(const Call3List::Entry& entry);
 
   StationFormLinks links_;
   bool unsaved_ = false;
@@ -174,6 +205,9 @@ class StationForm {
   bool lookupTried_ = false;
   FindColumns findColumns_;  // the compared texts, taken afresh after a change of the table
   bool findColumnsStale_ = true;
+  Call3List call3_;
+  bool call3Tried_ = false;
+  std::optional<DxPlacement> listChoice_;
 };
 
 }  // namespace skyfollow

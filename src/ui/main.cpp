@@ -17,6 +17,7 @@
 #include "ui/objects_window.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
+#include "ui/decoder_setup_dialog.h"
 #include "ui/radio_setup_dialog.h"
 #include "ui/station_window.h"
 
@@ -59,12 +60,25 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Serve the rotctld protocol on [ADDR:]PORT."),
                                    QStringLiteral("[ADDR:]PORT"));
   options.addOption(rotctld);
+  // --decoder [ADDR:]PORT listens to the decoder program there for this run
+  // (loopback when only a port is given; a multicast ADDR joins that group).
+  const QCommandLineOption decoder(QStringLiteral("decoder"),
+                                   QStringLiteral("Listen to the decoder program on [ADDR:]PORT."),
+                                   QStringLiteral("[ADDR:]PORT"));
+  options.addOption(decoder);
   options.parse(QApplication::arguments());
   if (options.isSet(rotctld) && !form.rotators.setServerOverride(options.value(rotctld))) {
     std::fprintf(stderr, "skyfollow: --rotctld wants [ADDR:]PORT, not \"%s\"\n",
                  qPrintable(options.value(rotctld)));
     return 2;
   }
+  if (options.isSet(decoder) && !form.decoder.setEndpointOverride(options.value(decoder))) {
+    std::fprintf(stderr, "skyfollow: --decoder wants [ADDR:]PORT, not \"%s\"\n",
+                 qPrintable(options.value(decoder)));
+    return 2;
+  }
+  skyfollow::QtDecoderSetupDialog decoderSetup(&Form1);
+  form.decoder.setSetupDialog(&decoderSetup);
   skyfollow::QtRadioSetupDialog radioSetup(&Form1);
   form.radio.setSetupDialog(&radioSetup);
   Form1.start();

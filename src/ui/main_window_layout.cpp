@@ -147,6 +147,8 @@ std::vector<ComponentDesign> buildDesign() {
        .bold = true, .look = L::DxText, .align = kLeft});
   add({.name = "Label1401", .parent = "Panel20", .x = 140, .y = 86, .w = 124, .h = 34, .fontPt = 9,
        .look = L::DxDim, .align = kRight});
+  add({.name = "DxSource", .parent = "Panel20", .x = 6, .y = 302, .w = 258, .h = 17, .fontPt = 7.5,
+       .look = L::DxDim, .hint = "Where the DX station's position came from"});
   struct DxRow { const char* name; int x, y, w; const char* title; const char* hint; };
   const DxRow rows[] = {
       {"Panel902", 6, 124, 258, "Home-DX Doppler", ""},
@@ -308,6 +310,12 @@ std::vector<ComponentDesign> buildDesign() {
   add({.name = "RadioState", .x = 3, .y = 750, .w = 99, .h = 46, .fontPt = 7, .bold = true,
        .look = L::Switch, .caption = "Radio not set up",
        .hint = "Radio connection and the frequencies last sent; click to set up the radio",
+       .stateColors = true});
+  // The decoder program's link above it: linked or not, its DX call, "Tx"
+  // while it transmits, "moves held" while the motors wait; a click sets it up.
+  add({.name = "DecoderState", .x = 3, .y = 700, .w = 99, .h = 46, .fontPt = 7, .bold = true,
+       .look = L::Switch, .caption = "Decoder off",
+       .hint = "Decoder program link, its DX call and transmit state; click to set up the link",
        .stateColors = true});
   return d;
 }

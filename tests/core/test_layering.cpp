@@ -36,7 +36,7 @@ QStringList includesOf(const QString& folder, const QStringList& forbidden) {
 }
 
 TEST(Layering, NoFolderIncludesAFolderAboveIt) {
-  const QStringList subsystems{"rotator", "stations", "objects", "help", "radio", "planner"};
+  const QStringList subsystems{"rotator", "stations", "objects", "help", "radio", "planner", "decoder"};
   const struct {
     const char* folder;
     QStringList above;
@@ -44,6 +44,7 @@ TEST(Layering, NoFolderIncludesAFolderAboveIt) {
       {"core", subsystems + QStringList{"app", "ui"}},
       {"rotator", {"app", "ui"}},  {"stations", {"app", "ui"}}, {"objects", {"app", "ui"}},
       {"help", {"app", "ui"}},     {"radio", {"app", "ui"}},    {"planner", {"app", "ui"}},
+      {"decoder", {"app", "ui"}},
       {"app", {"ui"}},
   };
   for (const auto& layer : layers) {

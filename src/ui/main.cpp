@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<skyfollow::PlannerWindow> planner;
   form.router.on(QStringLiteral("PlannerButton"), skyfollow::UiEvent::Click, [&] {
     if (!planner) planner = std::make_unique<skyfollow::PlannerWindow>();
+    planner->form().setHomeHorizon(form.controller.horizon().profile);
     planner->planFor(form.state, QDateTime::currentSecsSinceEpoch());
     planner->show();
     planner->raise();

@@ -1,6 +1,7 @@
 #include "horizon/horizon_profile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -137,10 +138,14 @@ ProfileReadResult parseProfileCsv(const QByteArray& bytes) {
   return r;
 }
 
+QByteArray shortest(double value) {
+  return QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
+}
+
 QByteArray profileCsv(const HorizonProfile& profile) {
   QByteArray out = "# azimuth,elevation (degrees)\n";
   for (const HorizonPoint& p : profile.points()) {
-    out += QByteArray::number(p.azDeg, 'g', 10) + ',' + QByteArray::number(p.elDeg, 'g', 10) + '\n';
+    out += shortest(p.azDeg) + ',' + shortest(p.elDeg) + '\n';
   }
   return out;
 }

@@ -70,6 +70,9 @@ ProfileReadResult parseProfileCsv(const QByteArray& bytes);
 // The CSV text of a profile, one "az,el" line a point, under a header comment.
 QByteArray profileCsv(const HorizonProfile& profile);
 
+// A number as written to the files: the shortest text that reads back the same.
+QByteArray shortest(double value);
+
 // Reads or writes a profile file; the error (empty on success) says why not.
 ProfileReadResult readProfileFile(const QString& path, QString& error);
 bool writeProfileFile(const QString& path, const HorizonProfile& profile, QString& error);

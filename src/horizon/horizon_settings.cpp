@@ -71,7 +71,7 @@ HorizonSettings parseHorizonSettings(const QByteArray& bytes, QStringList* probl
 }
 
 QByteArray horizonSettingsText(const HorizonSettings& s) {
-  auto num = [](double v) { return QByteArray::number(v, 'g', 10); };
+  auto num = [](double v) { return shortest(v); };
   QByteArray out = "[Mount]\r\n";
   out += "MinElevation=" + num(s.limits.minElDeg) + "\r\n";
   out += "MaxElevation=" + num(s.limits.maxElDeg) + "\r\n";

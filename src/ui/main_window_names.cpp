@@ -46,6 +46,7 @@ const QHash<QString, QString>& names() {
       {"SpeedButton3", "Turn motor CW"}, {"SpeedButton4", "Elevation motor down"}, {"STOP", "Stop all motors"},
       {"AutoControl", "Auto Track"}, {"Panel38", "Park"}, {"Panel17", "Station file buttons"},
       {"DopplerMode", "Radio Doppler mode"}, {"RadioState", "Radio state"},
+      {"HorizonButton", "Horizon and mount limits"}, {"HorizonStatus", "Horizon and mount limit state"},
   };
   return table;
 }

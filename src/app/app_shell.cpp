@@ -74,6 +74,7 @@ void AppShell::StartUpInitialisation() {
   form_.run([this] { form_.homeSetup.LoadHomeSetup(); });
   form_.run([this] { form_.radio.LoadRadioSettings(); });
   form_.run([this] { form_.decoder.LoadDecoderSettings(); });
+  form_.run([this] { form_.LoadHorizon(); });
   s.ClockSetPending = true;
   form_.svc.timers.setEnabled(TimerId::Timer1, true);
   s.Resolution = 2;

@@ -37,6 +37,31 @@ MainForm::MainForm(Services services)
   controller.movesHeld = [this] { return decoder.movesHeld(); };
 }
 
+void MainForm::LoadHorizon() {
+  const QString path = horizon::horizonSettingsPath(state.WorkDir);
+  QStringList problems;
+  applyHorizon(horizon::loadHorizonSettings(path, &problems));
+  if (problems.isEmpty()) return;
+  // At most a screenful; the count says how many more there are.
+  constexpr int kShown = 12;
+  QStringList shown = problems.mid(0, kShown);
+  if (problems.size() > kShown) shown << QStringLiteral("... and %1 more").arg(problems.size() - kShown);
+  svc.boxes.warning(QStringLiteral("%1:\n%2").arg(path, shown.join(u'\n')));
+}
+
+bool MainForm::StoreHorizon(const horizon::HorizonSettings& settings) {
+  applyHorizon(settings);
+  QString error;
+  if (horizon::storeHorizonSettings(horizon::horizonSettingsPath(state.WorkDir), settings, error)) return true;
+  svc.boxes.error(QStringLiteral("Failed to store the horizon: %1").arg(error));
+  return false;
+}
+
+void MainForm::applyHorizon(const horizon::HorizonSettings& settings) {
+  controller.setHorizon(settings);
+  objects.horizon = settings.profile;
+}
+
 void MainForm::runTrackingDecision() {
   controller.TrackingDecision();
   // The radio follows the same figures as "Rx echo heard here", "Tx this Freq

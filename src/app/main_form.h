@@ -67,6 +67,15 @@ class MainForm : public FormCore {
   GridModel& stationTable;
   StationFilesPanel stationFiles;
 
+  // Reads "Horizon.ini" from the working folder and hands the profile and
+  // mount limits to tracking and the objects window. A file with problems is
+  // reported once (its good lines are used); no file: flat, no limits.
+  void LoadHorizon();
+  // Uses `settings` from now on, and writes them to "Horizon.ini"; false
+  // with the reason shown when the file cannot be written.
+  bool StoreHorizon(const horizon::HorizonSettings& settings);
+  void applyHorizon(const horizon::HorizonSettings& settings);
+
   void runTrackingDecision() override;
   bool rotatorLinkOpen() const override;
   void downMotorStoppedAtHorizon() override;

@@ -332,10 +332,19 @@ void ObjectsForm::writeRow(const TrackingObjectRow& row) {
   }
   grid.setText(5, r, t.Gha);
   // The colour follows the elevation of this tick: silver below the horizon,
-  // the grid's colour again once the object has risen.
-  const std::uint32_t color = row.BelowHorizon ? gridcolors::Silver : gridcolors::MoneyGreen;
+  // wheat behind the station's horizon profile, the grid's colour again once
+  // the object has risen above both.
+  const bool behind = !row.BelowHorizon && !horizon.isFlat() && row.ElDeg < horizon.elevationAt(row.AzDeg);
+  if (r >= 0 && r < ObjectsGrid::kRows) behind_[r] = behind;
+  const std::uint32_t color = row.BelowHorizon ? gridcolors::Silver
+                              : behind         ? gridcolors::Wheat
+                                               : gridcolors::MoneyGreen;
   for (int col = 1; col < ObjectsGrid::kCols; ++col) grid.setColor(col, r, color);
   if (r == SelectedRow) writeSelectedOutputs(row);
+}
+
+bool ObjectsForm::rowBehindHorizon(int gridRow) const {
+  return gridRow >= 0 && gridRow < ObjectsGrid::kRows && behind_[gridRow];
 }
 
 void ObjectsForm::writeSelectedOutputs(const TrackingObjectRow& row) {

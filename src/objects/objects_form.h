@@ -21,11 +21,13 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/display_model.h"
 #include "core/event_router.h"
 #include "core/services.h"
 #include "core/tracking_state.h"
+#include "horizon/horizon_profile.h"
 #include "objects/objects_grid.h"
 #include "objects/tracking_objects.h"
 
@@ -94,6 +96,12 @@ class ObjectsForm {
   bool precisePositions() const { return precise_; }
   void setPrecisePositions(bool on);
 
+  // The home station's horizon profile: rows above the flat horizon but
+  // behind the profile turn wheat instead of the grid's green.
+  horizon::HorizonProfile horizon;
+  // Whether the grid row's object stood behind the profile at the last tick.
+  bool rowBehindHorizon(int gridRow) const;
+
   // The last tick's rows (for the window's accessibility and the tools).
   const TrackingObjectsTick& lastTick() const { return tick_; }
 
@@ -110,6 +118,7 @@ class ObjectsForm {
 
   ObjectsFormPeers peers_;
   bool precise_ = true;
+  std::vector<bool> behind_ = std::vector<bool>(ObjectsGrid::kRows, false);
   char decimalPoint_ = '.';
   TrackingObjectsTick tick_;
   TrackingObjectsInput classicInput_;  // the input of tick_ in classic mode

@@ -20,6 +20,7 @@ namespace skyfollow {
 namespace gridcolors {
 inline constexpr std::uint32_t MoneyGreen = 0xC0DCC0;  // the grid's background
 inline constexpr std::uint32_t Silver = 0xC0C0C0;      // an object below the horizon
+inline constexpr std::uint32_t Wheat = 0xB3DEF5;       // above the horizon, behind the station's profile
 inline constexpr std::uint32_t ButtonFace = 0xF0F0F0;  // the system button-face colour
 inline constexpr std::uint32_t SkyBlue = 0xF0CAA6;     // the selection colour
 inline constexpr std::uint32_t Black = 0x000000;

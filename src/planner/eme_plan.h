@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "horizon/horizon_profile.h"
 #include "planner/window_finder.h"
 
 namespace skyfollow::planner {
@@ -40,6 +41,10 @@ struct PlanRequest {
   double freqMHz = 1296.0;  // band for Doppler and path loss
   bool refraction = false;
   std::int64_t stepS = 60;  // curve sampling and edge search grid
+  // What the home station sees of the sky: its windows open when the Moon
+  // stands at or above both the minimum elevation and the profile at the
+  // Moon's azimuth. The flat profile (the default) leaves the minimum alone.
+  horizon::HorizonProfile homeHorizon;
 };
 
 // The curves at one sampled second. Figures that do not apply are NaN.
@@ -47,6 +52,8 @@ struct PlanSample {
   std::int64_t second = 0;
   double moonElHomeDeg = kNoValue;
   double moonElDxDeg = kNoValue;  // NaN without a DX station
+  double moonAzHomeDeg = kNoValue;
+  double horizonHomeDeg = kNoValue;  // the profile at the Moon's azimuth; NaN for the flat one
   double sunElHomeDeg = kNoValue;
   double dopplerHomeHz = kNoValue;     // own echo at home
   double dopplerHomeDxHz = kNoValue;   // DX signal heard at home: mean of the two echo shifts
@@ -82,7 +89,7 @@ struct PlanResult {
   QString error;      // why there is no plan
   QString ephemeris;  // the ephemeris in use
   std::vector<PlanSample> samples;
-  std::vector<SecondInterval> homeAbove;  // Moon above the minimum at home
+  std::vector<SecondInterval> homeAbove;  // Moon above the minimum (and the profile) at home
   std::vector<SecondInterval> dxAbove;    // ... at the DX station
   std::vector<PlanWindow> windows;        // mutual (home alone: the home intervals)
 };

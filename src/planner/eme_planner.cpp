@@ -27,6 +27,14 @@ double separationDeg(double ra1Deg, double dec1Deg, double ra2Deg, double dec2De
   return std::atan2(std::hypot(x, y), z) * kDegPerRad;
 }
 
+// The angle b - a folded into -180 .. 180.
+double turn(double a, double b) {
+  double d = std::fmod(b - a, 360.0);
+  if (d > 180.0) d -= 360.0;
+  if (d < -180.0) d += 360.0;
+  return d;
+}
+
 void widen(double& lo, double& hi, double v) {
   if (!std::isfinite(v)) return;
   if (!std::isfinite(lo) || v < lo) lo = v;
@@ -87,6 +95,8 @@ PlanSample EmePlanner::sampleAt(const PlanRequest& r, std::int64_t second) {
       eph_.computeAt(jd1, jd2, h.heightM, h.latDeg, h.lonDeg, r.refraction, Body::Moon, r.freqMHz);
   out.sunElHomeDeg = sun.elDeg;
   out.moonElHomeDeg = home.elDeg;
+  out.moonAzHomeDeg = home.azDeg;
+  if (!r.homeHorizon.isFlat()) out.horizonHomeDeg = r.homeHorizon.elevationAt(home.azDeg);
   out.dopplerHomeHz = home.dopplerHz;
   out.sunMoonDeg = separationDeg(home.raTopoDeg, home.decTopoDeg, sun.raTopoDeg, sun.decTopoDeg);
   if (!r.dx) {
@@ -105,6 +115,95 @@ PlanSample EmePlanner::sampleAt(const PlanRequest& r, std::int64_t second) {
   out.spatialOffsetDeg =
       static_cast<double>(CycleLogic::foldSpatialOffset(home.parallacticDeg, dx.parallacticDeg));
   return out;
+}
+
+double EmePlanner::moonClearance(const PlanRequest& r, const horizon::HorizonProfile& raised,
+                                 std::int64_t second, double* azDeg) {
+  double jd1, jd2;
+  planJulianDate(r.startUtcS, second, jd1, jd2);
+  const PlanStation& h = r.home;
+  const EphemerisState& moon =
+      eph_.computeAt(jd1, jd2, h.heightM, h.latDeg, h.lonDeg, r.refraction, Body::Moon, r.freqMHz);
+  if (azDeg) *azDeg = moon.azDeg;
+  return moon.elDeg - raised.elevationAt(moon.azDeg);
+}
+
+std::vector<SecondInterval> EmePlanner::homeAboveProfile(const PlanRequest& r,
+                                                         const std::vector<PlanSample>& samples) {
+  const horizon::HorizonProfile raised = r.homeHorizon.raisedTo(r.minElevationDeg);
+  const std::vector<horizon::HorizonPoint>& points = raised.points();
+  const std::size_t np = points.size();
+  // The Moon's elevation leaves the straight line between two grid samples by
+  // far less than this (0.001 degree at one minute).
+  constexpr double kBend = 0.05;
+
+  std::vector<std::pair<std::int64_t, double>> knots;
+  knots.reserve(samples.size() + 64);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const PlanSample& a = samples[i];
+    knots.emplace_back(a.second, a.moonElHomeDeg - raised.elevationAt(a.moonAzHomeDeg));
+    if (i + 1 == samples.size() || np < 2) continue;
+    const PlanSample& b = samples[i + 1];
+    // The arc the Moon's azimuth sweeps between the samples, the short way,
+    // and the profile's points inside it.
+    const double d = turn(a.moonAzHomeDeg, b.moonAzHomeDeg);
+    const double from = d >= 0 ? a.moonAzHomeDeg : b.moonAzHomeDeg;
+    const double width = std::fabs(d);
+    auto inArc = [&](double az) {
+      const double off = std::fmod(az - from + 720.0, 360.0);
+      return off > 0 && off < width;
+    };
+    std::size_t first = static_cast<std::size_t>(
+        std::lower_bound(points.begin(), points.end(), from,
+                         [](const horizon::HorizonPoint& p, double az) { return p.azDeg < az; }) -
+        points.begin());
+    double lo = std::min(raised.elevationAt(a.moonAzHomeDeg), raised.elevationAt(b.moonAzHomeDeg));
+    double hi = std::max(raised.elevationAt(a.moonAzHomeDeg), raised.elevationAt(b.moonAzHomeDeg));
+    std::vector<double> crossed;
+    for (std::size_t k = 0; k < np; ++k) {
+      const horizon::HorizonPoint& p = points[(first + k) % np];
+      if (!inArc(p.azDeg)) {
+        if (p.azDeg == from) continue;
+        break;
+      }
+      lo = std::min(lo, p.elDeg);
+      hi = std::max(hi, p.elDeg);
+      crossed.push_back(p.azDeg);
+    }
+    if (crossed.empty()) continue;
+    const double elLo = std::min(a.moonElHomeDeg, b.moonElHomeDeg) - kBend;
+    const double elHi = std::max(a.moonElHomeDeg, b.moonElHomeDeg) + kBend;
+    if (elLo > hi || elHi < lo) continue;  // clear of the profile (or hidden) all along
+    // The last second before the azimuth passes each point, and the next.
+    const double sense = d >= 0 ? 1.0 : -1.0;
+    for (const double v : crossed) {
+      std::int64_t before = a.second, after = b.second;
+      while (after - before > 1) {
+        const std::int64_t mid = before + (after - before) / 2;
+        double az = 0;
+        moonClearance(r, raised, mid, &az);
+        if (sense * turn(v, az) < 0) {
+          before = mid;
+        } else {
+          after = mid;
+        }
+      }
+      if (before > a.second) knots.emplace_back(before, moonClearance(r, raised, before));
+      if (after < b.second) knots.emplace_back(after, moonClearance(r, raised, after));
+    }
+  }
+  std::sort(knots.begin(), knots.end());
+  SampledCurve curve;
+  for (const auto& [second, value] : knots) {
+    if (!curve.seconds.empty() && curve.seconds.back() == second) continue;
+    curve.seconds.push_back(second);
+    curve.values.push_back(value);
+  }
+  // Between the knots the clearance is smooth, but a steep profile bends it
+  // more than the Moon's elevation bends: a wider margin for grazes.
+  constexpr double kGrazeMargin = 1.0;
+  return findIntervalsAbove([&](std::int64_t s) { return moonClearance(r, raised, s); }, curve, 0.0,
+                            kGrazeMargin);
 }
 
 PlanResult EmePlanner::compute(const PlanRequest& r, const std::atomic_bool* cancel) {
@@ -128,8 +227,12 @@ PlanResult EmePlanner::compute(const PlanRequest& r, const std::atomic_bool* can
     dx.values.push_back(sample.moonElDxDeg);
     if (s == r.spanS) break;
   }
-  result.homeAbove = findIntervalsAbove([&](std::int64_t s) { return moonElevation(r, r.home, s); },
-                                        home, r.minElevationDeg);
+  if (r.homeHorizon.isFlat()) {
+    result.homeAbove = findIntervalsAbove(
+        [&](std::int64_t s) { return moonElevation(r, r.home, s); }, home, r.minElevationDeg);
+  } else {
+    result.homeAbove = homeAboveProfile(r, result.samples);
+  }
   std::vector<SecondInterval> mutual = result.homeAbove;
   if (r.dx) {
     result.dxAbove = findIntervalsAbove([&](std::int64_t s) { return moonElevation(r, *r.dx, s); },

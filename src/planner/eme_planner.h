@@ -24,6 +24,13 @@
 //
 // Cost: three ephemeris computations per sample (about 8 us), so 48 hours at
 // one minute take about 25 ms; bench_planner measures it.
+//
+// With a horizon profile the home station's edges are where the Moon's
+// clearance (its elevation minus the raised profile at its azimuth) changes
+// sign. The clearance bends at the profile's points, so the seconds on both
+// sides of each moment the Moon's azimuth passes a point are added to the
+// grid wherever the Moon comes near the profile; between them the clearance
+// is smooth and the edge search of window_finder.h finds every edge.
 // Runs on any thread with its own PreciseEphemeris.
 
 #include <atomic>
@@ -50,8 +57,15 @@ class EmePlanner {
 
   // Moon elevation at a station at one second of the span.
   double moonElevation(const PlanRequest& request, const PlanStation& station, std::int64_t second);
+  // How far the Moon stands above the home station's horizon (the profile
+  // raised to the minimum elevation) at one second, and its azimuth.
+  double moonClearance(const PlanRequest& request, const horizon::HorizonProfile& raised,
+                       std::int64_t second, double* azDeg = nullptr);
 
  private:
+  // The home intervals with a horizon profile (see eme_planner.cpp).
+  std::vector<SecondInterval> homeAboveProfile(const PlanRequest& request,
+                                               const std::vector<PlanSample>& samples);
   PlanWindow describeWindow(const PlanRequest& request, const SecondInterval& span,
                             const std::vector<PlanSample>& samples);
   PreciseEphemeris& eph_;

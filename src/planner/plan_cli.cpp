@@ -26,10 +26,12 @@ QString planUsage() {
       "                      [--dx LAT LON [--dx-height M] [--dx-call TEXT]]\n"
       "                      [--start YYYY-MM-DDTHH:MM:SSZ|now] [--span HOURS] [--min-el DEG]\n"
       "                      [--band MHZ] [--step SECONDS] [--refraction] [--format csv|json]\n"
-      "                      [--curves]\n"
+      "                      [--curves] [--horizon FILE]\n"
       "  Mutual Moon windows (both stations at or above the minimum elevation) to the second.\n"
       "  Degrees north and east positive. Defaults: now, 48 h, 5 deg, 1296 MHz, 60 s, csv.\n"
-      "  --curves prints the sampled curves instead of the windows.\n");
+      "  --curves prints the sampled curves instead of the windows.\n"
+      "  --horizon FILE: the home horizon profile (CSV lines azimuth,elevation); home windows\n"
+      "  open when the Moon clears it and the minimum elevation.\n");
 }
 
 std::variant<PlanCommand, QString> parsePlanArgs(const QStringList& args, std::int64_t nowUtcS) {
@@ -104,6 +106,9 @@ std::variant<PlanCommand, QString> parsePlanArgs(const QStringList& args, std::i
       c.json = f == u"json";
     } else if (a == u"--curves") {
       c.curves = true;
+    } else if (a == u"--horizon") {
+      if (!need(1)) return QStringLiteral("--horizon: missing file");
+      c.horizonFile = args[++i];
     } else {
       return QStringLiteral("unknown argument: %1").arg(a);
     }
@@ -129,9 +134,24 @@ int runPlanCommand(const QStringList& args, std::int64_t nowUtcS, QTextStream& o
     out.flush();
     return 0;
   }
+  PlanRequest request = c.request;
+  if (!c.horizonFile.isEmpty()) {
+    QString error;
+    const horizon::ProfileReadResult read = horizon::readProfileFile(c.horizonFile, error);
+    if (!error.isEmpty()) {
+      err << "skyfollow-plan: " << c.horizonFile << ": " << error << "\n";
+      err.flush();
+      return 2;
+    }
+    for (const QString& problem : read.problems) {
+      err << "skyfollow-plan: " << c.horizonFile << ": " << problem << "\n";
+    }
+    err.flush();
+    request.homeHorizon = read.profile;
+  }
   PreciseEphemeris ephemeris;
   EmePlanner planner(ephemeris);
-  const PlanResult plan = planner.compute(c.request);
+  const PlanResult plan = planner.compute(request);
   if (!plan.ok) {
     err << "skyfollow-plan: " << plan.error << "\n";
     err.flush();

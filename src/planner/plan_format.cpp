@@ -130,7 +130,10 @@ QString windowsJson(const PlanResult& p) {
 QString curvesCsv(const PlanResult& p) {
   QString out = QStringLiteral(
       "utc,moon_el_home_deg,moon_el_dx_deg,sun_el_home_deg,doppler_home_hz,doppler_home_dx_hz,"
-      "path_loss_db,degradation_db,sun_moon_deg,spatial_offset_deg\n");
+      "path_loss_db,degradation_db,sun_moon_deg,spatial_offset_deg");
+  // With a horizon profile: the profile's elevation along the Moon's azimuth.
+  const bool horizon = !p.request.homeHorizon.isFlat();
+  out += horizon ? QStringLiteral(",moon_az_home_deg,horizon_home_deg\n") : QStringLiteral("\n");
   for (const PlanSample& s : p.samples) {
     QStringList f;
     f << isoUtc(p.request.startUtcS + s.second) << csvNumber(s.moonElHomeDeg, 3)
@@ -138,6 +141,7 @@ QString curvesCsv(const PlanResult& p) {
       << csvNumber(s.dopplerHomeHz, 1) << csvNumber(s.dopplerHomeDxHz, 1)
       << csvNumber(s.pathLossDb, 2) << csvNumber(s.degradationDb, 3) << csvNumber(s.sunMoonDeg, 2)
       << csvNumber(s.spatialOffsetDeg, 1);
+    if (horizon) f << csvNumber(s.moonAzHomeDeg, 3) << csvNumber(s.horizonHomeDeg, 3);
     out += f.join(u',') + u'\n';
   }
   return out;

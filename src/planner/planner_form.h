@@ -42,6 +42,8 @@ class PlannerForm {
   void setSpanHours(double hours);
   void setMinElevation(double deg) { request_.minElevationDeg = deg; }
   void setUseDx(bool on) { useDx_ = on; }
+  // The home station's horizon profile (flat by default).
+  void setHomeHorizon(const horizon::HorizonProfile& profile) { request_.homeHorizon = profile; }
   bool hasDx() const { return dx_.has_value(); }
   bool useDx() const { return useDx_ && dx_.has_value(); }
 

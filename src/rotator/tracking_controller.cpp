@@ -1,9 +1,12 @@
 #include "rotator/tracking_controller.h"
 
+#include <QStringList>
+#include <cmath>
 #include <iterator>
 
 #include "core/form_core.h"
 #include "rotator/interface_link.h"
+#include "rotator/rotator_log.h"
 
 namespace skyfollow {
 
@@ -42,6 +45,7 @@ TrackingController::TrackingController(FormCore& form, RotatorBackend& link)
   d.setPicture(arrows::DownButton, arrows::builtIn(arrows::DownOff));
   d.setPicture(arrows::CwButton, arrows::builtIn(arrows::CwOff));
   d.setPicture(arrows::CcwButton, arrows::builtIn(arrows::CcwOff));
+  d.setVisible(QString::fromLatin1(kHorizonStatus), false);
 
   EventRouter& r = form_.router;
   r.on(kAutoControl, UiEvent::Click, [this] { AutoControlClick(); });
@@ -137,14 +141,85 @@ void TrackingController::applyAxes(const DecisionResult& r) {
   }
 }
 
+void TrackingController::setHorizon(const horizon::HorizonSettings& settings) {
+  horizon_ = settings;
+  if (!horizon_.limits.check().isEmpty()) horizon_.limits = {};
+}
+
+bool TrackingController::stopAtLimits() {
+  const horizon::MountLimits& m = horizon_.limits;
+  if (!m.any()) return false;
+  TrackingState& s = form_.state;
+  bool stopped = false;
+  const double el = static_cast<double>(s.ElInd), az = static_cast<double>(s.AzInd);
+  if ((s.MotorDown && el <= m.minElDeg) || (s.MotorUp && el >= m.maxElDeg)) {
+    elevationOff();
+    stopped = true;
+  }
+  if (m.azLimited && (s.MotorCW || s.MotorCCW)) {
+    // Past (or within a window of) the sector's last azimuth clockwise, or
+    // its first one counter-clockwise.
+    const double w = static_cast<double>(s.AzBW);
+    const double width = std::fmod(m.azToDeg - m.azFromDeg + 720.0, 360.0);
+    const double at = std::fmod(az - m.azFromDeg + 720.0, 360.0);
+    const bool outside = !m.inSector(az);
+    const bool pastEnd = outside ? m.clampAzimuth(az) != std::fmod(m.azFromDeg, 360.0) : at >= width - w;
+    const bool pastStart = outside ? !pastEnd : at <= w;
+    if ((s.MotorCW && pastEnd) || (s.MotorCCW && pastStart)) {
+      azimuthOff();
+      stopped = true;
+    }
+  }
+  return stopped;
+}
+
+void TrackingController::showHorizonStatus(const DecisionResult& r, bool stoppedAtLimit) {
+  const TrackingState& s = form_.state;
+  const QString body = s.SunSelected      ? QStringLiteral("Sun")
+                       : s.ObjectTracking ? QStringLiteral("Object")
+                                          : QStringLiteral("Moon");
+  QStringList parts;
+  if (s.ElSource < 0) {
+    parts << QStringLiteral("%1 below the horizon").arg(body);
+  } else if (!horizon_.profile.isFlat() &&
+             s.ElSource < horizon_.profile.elevationAt(static_cast<double>(s.AzSource))) {
+    parts << QStringLiteral("%1 behind the horizon (an obstacle)").arg(body);
+  }
+  const horizon::MountLimits& m = horizon_.limits;
+  if (r.active && r.elHeld) {
+    const bool low = r.elTarget - r.elIndOffSet < (m.minElDeg + m.maxElDeg) / 2;
+    parts << (low ? QStringLiteral("Auto Track waits at the lowest elevation, %1°").arg(m.minElDeg, 0, 'f', 1)
+                  : QStringLiteral("Auto Track waits at the highest elevation, %1°").arg(m.maxElDeg, 0, 'f', 1));
+  }
+  if (r.active && r.azHeld) {
+    parts << QStringLiteral("Auto Track waits at the edge of the azimuth sector %1°-%2°")
+                 .arg(m.azFromDeg, 0, 'f', 0)
+                 .arg(m.azToDeg, 0, 'f', 0);
+  }
+  if (stoppedAtLimit) parts << QStringLiteral("motor stopped at a mount limit");
+  const QString text = parts.join(QStringLiteral("; "));
+  if (text == horizonStatus_) return;
+  horizonStatus_ = text;
+  DisplayModel& d = form_.display;
+  const QString panel = QString::fromLatin1(kHorizonStatus);
+  d.setCaption(panel, text);
+  d.setVisible(panel, !text.isEmpty());
+  if (!text.isEmpty()) qCInfo(lcRotator).noquote() << "horizon:" << text;
+}
+
 void TrackingController::TrackingDecision() {
   TrackingState& s = form_.state;
   DisplayModel& d = form_.display;
-  const DecisionResult r = decideTracking(s);
+  // The note of a motor stopped at a limit stays until a motor runs again.
+  if (stopAtLimits()) limitStop_ = true;
+  else if (s.MotorCW || s.MotorCCW || s.MotorUp || s.MotorDown) limitStop_ = false;
+  const bool stoppedAtLimit = limitStop_;
+  const DecisionResult r = decideTracking(s, horizon_.limits);
   lastTracking_ = r;
   // Asked every time, so that whoever holds the moves sees the time pass.
   const bool held = movesHeld && movesHeld();
   lastHeld_ = held && r.active && !r.parking;
+  if (horizon_.limits.any() || !horizon_.profile.isFlat()) showHorizonStatus(r, stoppedAtLimit);
 
   if (r.parking) {
     // Command lines carry the antenna's own position while parking.
@@ -215,7 +290,7 @@ bool TrackingController::leaveBelowHorizonLook() {
 
 void TrackingController::HeadingDecision() {
   TrackingState& s = form_.state;
-  const DecisionResult r = decideHeading(s);
+  const DecisionResult r = decideHeading(s, horizon_.limits);
   lastHeading_ = r;
   if (!r.active) return;
   applyAxes(r);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+#include "horizon/horizon_settings.h"
 #include "rotator/arrow_pictures.h"
 #include "rotator/tracking_decision.h"
 
@@ -57,6 +58,16 @@ class TrackingController {
   // Shows an arrow picture of the working folder on a button.
   void showPicture(const QString& button, const QString& file);
 
+  // The home station's horizon profile and mount limits (none by default).
+  // Every decision holds its targets inside the limits; every tracking cycle
+  // stops a motor (the arrows', a remote client's) that would take the
+  // antenna past one, and shows in HorizonStatus whether the tracked body is
+  // below the horizon (geometry) or behind it (an obstacle of the profile)
+  // and why Auto Track waits. Each new state is logged once.
+  void setHorizon(const horizon::HorizonSettings& settings);
+  const horizon::HorizonSettings& horizon() const { return horizon_; }
+  static constexpr char kHorizonStatus[] = "HorizonStatus";
+
   // The result of the latest TrackingDecision / HeadingDecision.
   const DecisionResult& lastTracking() const { return lastTracking_; }
   const DecisionResult& lastHeading() const { return lastHeading_; }
@@ -78,12 +89,18 @@ class TrackingController {
   void showAutoTrackLook(const DecisionResult& r);
   // Back to "Auto Track is On" from the below-horizon caption; true if it was shown.
   bool leaveBelowHorizonLook();
+  // Stops motors running past a limit; true when one was stopped.
+  bool stopAtLimits();
+  void showHorizonStatus(const DecisionResult& r, bool stoppedAtLimit);
 
   FormCore& form_;
   RotatorBackend& link_;  // the rotator back-end in use
   DecisionResult lastTracking_;
   DecisionResult lastHeading_;
   bool lastHeld_ = false;
+  horizon::HorizonSettings horizon_;
+  QString horizonStatus_;  // the text shown (and logged) last
+  bool limitStop_ = false;  // a motor was stopped at a limit and none runs since
 };
 
 }  // namespace skyfollow

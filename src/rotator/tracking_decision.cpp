@@ -1,5 +1,6 @@
 #include "rotator/tracking_decision.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skyfollow {
@@ -75,9 +76,38 @@ HalfPlace placeOnHalf(ext az, ext toward) {
   return {az == 0 ? ext(360) : az, false, true, true};
 }
 
+// Holds the targets inside the mount's limits (see decideTracking).
+void holdInsideLimits(const TrackingState& s, const horizon::MountLimits& m, DecisionResult& r) {
+  if (!m.any()) return;
+  const double g = static_cast<double>(s.ElBW), w = static_cast<double>(s.AzBW);
+  const double el = static_cast<double>(r.elTarget - r.elIndOffSet);
+  const double lo = m.minElDeg + g, hi = std::max(lo, m.maxElDeg - g);
+  if (el < lo || el > hi) {
+    r.elTarget = static_cast<ext>(std::clamp(el, lo, hi)) + r.elIndOffSet;
+    r.elHeld = true;
+  }
+  if (!m.azLimited) return;
+  const double az = static_cast<double>(r.azTarget - r.azIndOffSet);
+  if (m.inSector(az)) return;
+  double edge = m.clampAzimuth(az);
+  // One window inside the sector's edge.
+  edge += std::fabs(std::remainder(edge - m.azFromDeg, 360.0)) < 1e-9 ? w : -w;
+  edge = std::fmod(edge + 360.0, 360.0);
+  r.azTarget = static_cast<ext>(edge) + r.azIndOffSet;
+  r.azHeld = true;
+}
+
+// With a sector the antenna turns towards the target inside it.
+void turnInsideSector(const horizon::MountLimits& m, DecisionResult& r) {
+  if (!m.azLimited || (r.az != AzMove::Cw && r.az != AzMove::Ccw)) return;
+  const double from = static_cast<double>(r.antennaAz - r.azIndOffSet);
+  const double to = static_cast<double>(r.azTarget - r.azIndOffSet);
+  r.az = m.sectorDirection(from, to) > 0 ? AzMove::Cw : AzMove::Ccw;
+}
+
 }  // namespace
 
-DecisionResult decideTracking(const TrackingState& s) {
+DecisionResult decideTracking(const TrackingState& s, const horizon::MountLimits& limits) {
   DecisionResult r;
   r.parking = s.ParkOn;
   ext source = s.AzSource;
@@ -111,6 +141,7 @@ DecisionResult decideTracking(const TrackingState& s) {
   }
   r.antennaAz = s.AzInd + r.azIndOffSet;
   r.antennaEl = s.ElInd + r.elIndOffSet;
+  holdInsideLimits(s, limits, r);
   if (!s.AutoControlOn) return r;
   r.active = true;
 
@@ -162,6 +193,7 @@ DecisionResult decideTracking(const TrackingState& s) {
     if (ap.west && parkEast) r.az = AzMove::Cw;
     else if (ap.east && !parkEast) r.az = AzMove::Ccw;
   }
+  turnInsideSector(limits, r);
 
   decideElevation(s, r);
   r.arrived = strictlyInside(s, r, a);
@@ -170,7 +202,7 @@ DecisionResult decideTracking(const TrackingState& s) {
   return r;
 }
 
-DecisionResult decideHeading(const TrackingState& s) {
+DecisionResult decideHeading(const TrackingState& s, const horizon::MountLimits& limits) {
   DecisionResult r;
   if (!s.HeadingOn) return r;
   r.active = true;
@@ -180,6 +212,7 @@ DecisionResult decideHeading(const TrackingState& s) {
   r.elIndOffSet = s.ElIndOffSet;
   r.antennaAz = s.AzInd + s.AzIndOffSet;
   r.antennaEl = s.ElInd + s.ElIndOffSet;
+  holdInsideLimits(s, limits, r);
 
   const ext i = s.AzInd, a = r.antennaAz, w = s.AzBW, h = r.azTarget, src = s.AzSource;
   // Rows 4 to 6 let a clockwise turn already under way go on.
@@ -247,6 +280,7 @@ DecisionResult decideHeading(const TrackingState& s) {
   } else {
     r.azRow = 11;
   }
+  turnInsideSector(limits, r);
 
   decideElevation(s, r);
   r.arrived = strictlyInside(s, r, north ? aNorth : a);

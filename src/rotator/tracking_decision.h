@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "core/tracking_state.h"
+#include "horizon/mount_limits.h"
 
 namespace skyfollow {
 
@@ -51,6 +52,8 @@ struct DecisionResult {
   // target (another object, a large offset), not the drift of the object
   // between two motor steps.
   bool farFromTarget = false;
+  bool elHeld = false;   // the elevation target lay beyond a mount limit and is held inside it
+  bool azHeld = false;   // the azimuth target lay outside the mount's sector
 };
 
 inline constexpr ext kFarFromTargetDeg = 1;
@@ -78,7 +81,14 @@ constexpr bool inWestHalf(ext x) { return x > 180 && x < 359.9L; }
 // turn it away from the stop; at north in the half of the object (parking:
 // of the park position). A park position in the other half than the antenna
 // is reached through north, never through the stop at south.
-DecisionResult decideTracking(const TrackingState& s);
+//
+// Mount limits (none by default): a target beyond the lowest or highest
+// elevation or outside the azimuth sector is held inside it, one window
+// (ElBW, AzBW) in from the limit, so that the antenna stops before the limit
+// and not past it; limits apply to the indicator's own reading (the target
+// less the indicator offset). With a sector the antenna always turns inside
+// it, whatever the halves say.
+DecisionResult decideTracking(const TrackingState& s, const horizon::MountLimits& limits = {});
 
 // The heading move: H = HeadingAz, I = raw indicator, S = object azimuth.
 //  0  A-W <= H <= A+W                              equal; azimuth motors off
@@ -96,6 +106,7 @@ DecisionResult decideTracking(const TrackingState& s);
 // An antenna at north (0, 359.9..360) is placed in the half of the heading:
 // rows 3/4 as just past 0, or rows 7/8 as just short of 360.
 // Elevation and arrival as for tracking. Inactive unless HeadingOn.
-DecisionResult decideHeading(const TrackingState& s);
+// Mount limits as for tracking.
+DecisionResult decideHeading(const TrackingState& s, const horizon::MountLimits& limits = {});
 
 }  // namespace skyfollow

@@ -12,6 +12,7 @@
 #include "core/qt_clock.h"
 #include "rotator/qt_serial_port.h"
 #include "ui/help_window.h"
+#include "ui/horizon_dialog.h"
 #include "ui/main_window.h"
 #include "ui/planner_window.h"
 #include "ui/objects_window.h"
@@ -46,10 +47,22 @@ int main(int argc, char** argv) {
   std::unique_ptr<skyfollow::PlannerWindow> planner;
   form.router.on(QStringLiteral("PlannerButton"), skyfollow::UiEvent::Click, [&] {
     if (!planner) planner = std::make_unique<skyfollow::PlannerWindow>();
+    planner->form().setHomeHorizon(form.controller.horizon().profile);
     planner->planFor(form.state, QDateTime::currentSecsSinceEpoch());
     planner->show();
     planner->raise();
     planner->activateWindow();
+  });
+  // The horizon profile and mount limits: OK uses them at once and writes "Horizon.ini".
+  form.router.on(QStringLiteral("HorizonButton"), skyfollow::UiEvent::Click, [&] {
+    skyfollow::HorizonDialog dialog(&Form1);
+    dialog.setSettings(form.controller.horizon());
+    skyfollow::PreciseEphemeris sky;
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    dialog.setTracks(skyfollow::horizon::dayTracks(sky, static_cast<double>(form.state.HomeLat),
+                                                   static_cast<double>(form.state.HomeLon),
+                                                   static_cast<double>(form.state.HomeHeight), now - now % 86400));
+    if (dialog.exec() == QDialog::Accepted) form.run([&] { form.StoreHorizon(dialog.settings()); });
   });
   // The tracking-objects window exists, hidden, for the whole run.
   skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);

@@ -29,6 +29,10 @@ std::vector<ComponentDesign> buildDesign() {
   add({.name = "PlannerButton", .kind = K::ColorButton, .parent = "Panel1", .x = 10, .y = 198,
        .w = 120, .h = 30, .fontPt = 9, .bold = true, .caption = "EME Planner",
        .hint = "Plan the Moon windows shared with the DX station"});
+  // Opens the horizon profile and mount limits dialog.
+  add({.name = "HorizonButton", .kind = K::ColorButton, .parent = "Panel1", .x = 136, .y = 198,
+       .w = 118, .h = 30, .fontPt = 9, .bold = true, .caption = "Horizon",
+       .hint = "The station's horizon profile and the mount's limits"});
   const char* leftFigures[] = {"Panel10", "Panel41", "Panel55", "Panel57"};
   const char* rightFigures[] = {"Panel58", "Panel59", "Panel60", "Panel61"};
   for (int i = 0; i < 4; ++i) {
@@ -87,6 +91,10 @@ std::vector<ComponentDesign> buildDesign() {
   add({.name = "RemoteClient", .x = 8, .y = 655, .w = 284, .h = 18, .fontPt = 8, .bold = true,
        .look = L::EngData, .hint = "Programs connected to the rotctld server", .visible = false,
        .align = kLeft});
+  // Below or behind the horizon, and why Auto Track waits (shown while there is something to say).
+  add({.name = "HorizonStatus", .x = 300, .y = 655, .w = 370, .h = 18, .fontPt = 8, .bold = true,
+       .look = L::EngData, .hint = "Whether the source is below the horizon or behind an obstacle, and mount limits",
+       .visible = false, .align = kLeft});
 
   // Refraction switch between the indicator displays.
   add({.name = "Panel5", .x = 300, .y = 477, .w = 120, .h = 22, .fontPt = 8, .bold = true,

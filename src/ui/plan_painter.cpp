@@ -221,6 +221,8 @@ void PlanPainter::curves() {
     p.restore();
   };
   curve(el_, &PlanSample::sunElHomeDeg, QPen(kSun, 1.2, Qt::DashLine));
+  // The home horizon profile along the Moon's azimuth (only with a profile).
+  curve(el_, &PlanSample::horizonHomeDeg, QPen(QColor(150, 110, 60), 1.5));
   curve(el_, &PlanSample::moonElHomeDeg, QPen(kHome, 2));
   if (dx) curve(el_, &PlanSample::moonElDxDeg, QPen(kDx, 2));
   curve(dop_, &PlanSample::dopplerHomeHz, QPen(kHome, 1.5));

@@ -37,11 +37,14 @@ QStringList includesOf(const QString& folder, const QStringList& forbidden) {
 
 TEST(Layering, NoFolderIncludesAFolderAboveIt) {
   const QStringList subsystems{"rotator", "stations", "objects", "help", "radio", "planner", "decoder"};
+  // The horizon sits just above core, below the subsystems that use it.
+  const QStringList horizon{"horizon"};
   const struct {
     const char* folder;
     QStringList above;
   } layers[] = {
-      {"core", subsystems + QStringList{"app", "ui"}},
+      {"core", subsystems + horizon + QStringList{"app", "ui"}},
+      {"horizon", subsystems + QStringList{"app", "ui"}},
       {"rotator", {"app", "ui"}},  {"stations", {"app", "ui"}}, {"objects", {"app", "ui"}},
       {"help", {"app", "ui"}},     {"radio", {"app", "ui"}},    {"planner", {"app", "ui"}},
       {"decoder", {"app", "ui"}},

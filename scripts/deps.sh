@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages SkyFollow needs to build, test and run, and only
 # those that are missing, without asking questions.
+#   scripts/deps.sh       everything (scripts/test)
+#   scripts/deps.sh run   only what building and running the program needs (scripts/run)
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-serialport-dev libgl-dev
   qt6-tools-dev qt6-documentation-tools libqt6help6 libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev libswe-dev swe-basic-data libgeographiclib-dev
   hamradio-files
-  libfreexl-dev libminizip-dev libxlsxwriter-dev python3-openpyxl python3-xlwt
+  libfreexl-dev libminizip-dev libxlsxwriter-dev
   libhamlib-dev libhamlib-utils
-  wsjtx
   fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick xdotool openbox
-  python3-pyatspi at-spi2-core dbus-daemon
+  xvfb xauth x11-utils imagemagick xdotool
 )
+if [ "${1:-}" != run ]; then
+  # The fuzzers, the workbook writers of the tests, and the package's checks.
+  PACKAGES+=(
+    clang libclang-rt-14-dev python3-openpyxl python3-xlwt
+    dpkg-dev lintian desktop-file-utils appstream man-db
+    # Real peers of the tests: a window manager, the screen-reader bus, the decoder program.
+    openbox python3-pyatspi at-spi2-core dbus-daemon wsjtx
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -8,6 +8,7 @@
 #include "core/work_files.h"
 #include "help/about_box.h"
 #include "help/file_version_info.h"
+#include "help/help_file_lookup.h"
 #include "help/help_log.h"
 #include "help/program_file.h"
 
@@ -199,8 +200,18 @@ void AppShell::TabSet1Click() {
 }
 
 void AppShell::showHelpContents() {
-  // A missing or unreadable help file shows nothing; the viewer logs why.
-  const QString file = workFilePath(form_.state.WorkDir, QString::fromLatin1(kHelpFileName));
+  // The working folder's manual first, then the program's and the installed
+  // one; without any, a box says where SkyFollow looked. A file that is there
+  // but cannot be read shows nothing; the viewer logs why.
+  const QString name = QString::fromLatin1(kHelpFileName);
+  const QString programDir = form_.helpViewer.programDir ? form_.helpViewer.programDir() : QString();
+  const HelpFileSearch search = findHelpFile(name, helpFileFolders(form_.state.WorkDir, programDir));
+  if (search.file.isEmpty()) {
+    qCWarning(lcHelp) << "no help file" << name << "in" << search.folders;
+    form_.svc.boxes.warning(helpFileMissingText(name, search.folders));
+    return;
+  }
+  const QString& file = search.file;
   form_.helpManager.setHelpFile(file);
   if (!form_.helpManager.helpCommand(HelpManagerCommand::Contents, 0))
     qCWarning(lcHelp) << "no help viewer shows the contents of" << file;

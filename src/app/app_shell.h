@@ -23,7 +23,8 @@
 // the objects window (shown, its 10 ms timer on, the cycle timer off), "Set Up" swaps the DX and
 // frequency panels for the set-up panel Panel32, "ComPort" runs the port
 // set-up and restarts the link, "Help" opens the manual's contents (the help
-// file "LUNAX SkyFollow.qhc" of the working folder), "About" shows build and
+// file "LUNAX SkyFollow.qhc" of the working folder, else the program's or the
+// installed one; a box names the folders when there is none), "About" shows build and
 // date, and "Exit" shuts the program down. The set-up panel's "Save all Data" writes the
 // home set-up file; its "Exit" (or a click on its background) brings the
 // normal layout back.

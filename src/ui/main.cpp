@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <cstdio>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/main_form.h"
 #include "core/precise_ephemeris.h"
 #include "core/qt_clock.h"
+#include "core/work_folder.h"
 #include "rotator/qt_serial_port.h"
 #include "ui/help_window.h"
 #include "ui/horizon_dialog.h"
@@ -26,6 +28,30 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("SkyFollow"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+  // --rotctld [ADDR:]PORT serves the antenna over the rotctld protocol there,
+  // whatever "SerialPort.ini" says (127.0.0.1 when only a port is given).
+  // --work-folder DIR works in DIR whatever it holds.
+  QCommandLineParser options;
+  const QCommandLineOption rotctld(QStringLiteral("rotctld"),
+                                   QStringLiteral("Serve the rotctld protocol on [ADDR:]PORT."),
+                                   QStringLiteral("[ADDR:]PORT"));
+  const QCommandLineOption workFolder(QStringLiteral("work-folder"),
+                                      QStringLiteral("Use DIR as the working folder."), QStringLiteral("DIR"));
+  // --decoder [ADDR:]PORT listens to the decoder program there for this run
+  // (loopback when only a port is given; a multicast ADDR joins that group).
+  const QCommandLineOption decoder(QStringLiteral("decoder"),
+                                   QStringLiteral("Listen to the decoder program on [ADDR:]PORT."),
+                                   QStringLiteral("[ADDR:]PORT"));
+  options.addOption(rotctld);
+  options.addOption(decoder);
+  options.addOption(workFolder);
+  options.parse(QApplication::arguments());
+  // The working folder: the start folder when it holds SkyFollow's files,
+  // else the user's data folder, filled from the shipped files.
+  skyfollow::enterWorkFolder(options.value(workFolder),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                             QCoreApplication::applicationDirPath());
 
   skyfollow::QtMessageBoxes boxes;
   skyfollow::QtTimers timers;
@@ -66,20 +92,6 @@ int main(int argc, char** argv) {
   });
   // The tracking-objects window exists, hidden, for the whole run.
   skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
-  // --rotctld [ADDR:]PORT serves the antenna over the rotctld protocol there,
-  // whatever "SerialPort.ini" says (127.0.0.1 when only a port is given).
-  QCommandLineParser options;
-  const QCommandLineOption rotctld(QStringLiteral("rotctld"),
-                                   QStringLiteral("Serve the rotctld protocol on [ADDR:]PORT."),
-                                   QStringLiteral("[ADDR:]PORT"));
-  options.addOption(rotctld);
-  // --decoder [ADDR:]PORT listens to the decoder program there for this run
-  // (loopback when only a port is given; a multicast ADDR joins that group).
-  const QCommandLineOption decoder(QStringLiteral("decoder"),
-                                   QStringLiteral("Listen to the decoder program on [ADDR:]PORT."),
-                                   QStringLiteral("[ADDR:]PORT"));
-  options.addOption(decoder);
-  options.parse(QApplication::arguments());
   if (options.isSet(rotctld) && !form.rotators.setServerOverride(options.value(rotctld))) {
     std::fprintf(stderr, "skyfollow: --rotctld wants [ADDR:]PORT, not \"%s\"\n",
                  qPrintable(options.value(rotctld)));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
@@ -258,7 +259,7 @@ TEST_F(Tabs, ActivationShowsTheVersionAndAboutNamesTheEphemeris) {
                                QStringLiteral("\n\n") + ephemeris.desc);
 }
 
-TEST_F(Tabs, HelpOpensTheContentsOfTheWorkingFolderHelpFile) {
+TEST_F(Tabs, HelpOpensTheWorkingFolderManualElseTheProgramsElseNamesWhereItLooked) {
   using C = HelpCommand;
   const QString qhc = dir.filePath(QString::fromLatin1(kHelpFileName));
   const struct {
@@ -269,8 +270,10 @@ TEST_F(Tabs, HelpOpensTheContentsOfTheWorkingFolderHelpFile) {
       {"present", [] {}, {{C::DisplayToc, qhc}}},
       {"name in other letter case", [&] { QFile::rename(qhc, dir.filePath("lunax skyfollow.QHC")); },
        {{C::DisplayToc, dir.filePath("lunax skyfollow.QHC")}}},
-      {"missing: nothing visible", [&] { QFile::remove(dir.filePath("lunax skyfollow.QHC")); }, {}},
   };
+  // The program's folder: empty, so the working folder's file is the only one.
+  QTemporaryDir programDir;
+  form.helpViewer.programDir = [&] { return programDir.path(); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.prepare();
@@ -278,6 +281,28 @@ TEST_F(Tabs, HelpOpensTheContentsOfTheWorkingFolderHelpFile) {
     ASSERT_TRUE(clickTab(MainTab::Help));
     EXPECT_EQ(help.calls, c.calls);
     EXPECT_TRUE(boxes.calls.empty());
+  }
+  // Not in the working folder: the one beside the program.
+  QFile::remove(dir.filePath("lunax skyfollow.QHC"));
+  const QString beside = QDir(programDir.path()).filePath(QString::fromLatin1(kHelpFileName));
+  ASSERT_TRUE(QFile(beside).open(QIODevice::WriteOnly));
+  help.calls.clear();
+  ASSERT_TRUE(clickTab(MainTab::Help));
+  EXPECT_EQ(help.calls, (std::vector<HelpCall>{{C::DisplayToc, beside}}));
+  // Nowhere: a box names the folders looked in, the working folder first
+  // (unless the machine has the program installed).
+  QFile::remove(beside);
+  if (!QFile::exists(QStringLiteral("/usr/share/skyfollow/") + QString::fromLatin1(kHelpFileName))) {
+    help.calls.clear();
+    ASSERT_TRUE(clickTab(MainTab::Help));
+    EXPECT_TRUE(help.calls.empty());
+    const QStringList shown = boxes.texts(Kind::Warning);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QString::fromLatin1(kHelpFileName)));
+    const qsizetype work = shown.first().indexOf(QDir::toNativeSeparators(dir.path()));
+    EXPECT_GE(work, 0) << shown.first().toStdString();
+    EXPECT_GT(shown.first().indexOf(QStringLiteral("/usr/share/skyfollow")), work);
+    EXPECT_EQ(form.display.itemIndex("TabSet1"), -1);
   }
   // Help windows close with the program.
   help.calls.clear();

@@ -44,12 +44,13 @@ struct Direct {
 std::string show(const std::vector<SecondInterval>& v, std::int64_t t0 = kStart) {
   std::string out;
   for (const auto& i : v) {
-    out +=
-        "[" +
-        QDateTime::fromSecsSinceEpoch(t0 + i.begin, Qt::UTC).toString(Qt::ISODate).toStdString() +
-        ", " +
-        QDateTime::fromSecsSinceEpoch(t0 + i.end, Qt::UTC).toString(Qt::ISODate).toStdString() +
-        ") ";
+    // Appended piece by piece: "literal" + a temporary string trips a false
+    // -Wrestrict in GCC 12's string concatenation.
+    out += '[';
+    out += QDateTime::fromSecsSinceEpoch(t0 + i.begin, Qt::UTC).toString(Qt::ISODate).toStdString();
+    out += ", ";
+    out += QDateTime::fromSecsSinceEpoch(t0 + i.end, Qt::UTC).toString(Qt::ISODate).toStdString();
+    out += ") ";
   }
   return out;
 }

@@ -23,7 +23,13 @@ SampledCurve sample(const SecondFunction& f, std::int64_t spanEnd, std::int64_t 
 
 std::string show(const std::vector<SecondInterval>& v) {
   std::string out;
-  for (const auto& i : v) out += "[" + std::to_string(i.begin) + "," + std::to_string(i.end) + ") ";
+  for (const auto& i : v) {
+    out += '[';
+    out += std::to_string(i.begin);
+    out += ',';
+    out += std::to_string(i.end);
+    out += ") ";
+  }
   return out;
 }
 

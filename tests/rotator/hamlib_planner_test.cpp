@@ -24,7 +24,10 @@ std::string text(const std::vector<HamlibStep>& steps) {
         out += buf;
         break;
       }
-      case HamlibStep::Kind::Move: out += "M" + std::to_string(s.direction); break;
+      case HamlibStep::Kind::Move:
+        out += 'M';
+        out += std::to_string(s.direction);
+        break;
     }
   }
   return out;

@@ -97,7 +97,7 @@ std::optional<WireLine> parseLine(const QByteArray& text) {
 }
 
 // What the program is about to do, as the controller is told beforehand.
-enum class Step { Start, Reset, Release };
+enum class Step { Start, Reset, PortSetup, Release };
 
 // The controller's bookkeeping: the exchange it expects, the status it
 // reports (68 after a D line, the year after a clock line, 69 after an E
@@ -105,8 +105,9 @@ enum class Step { Start, Reset, Release };
 class ExchangeChecker {
  public:
   void expect(Step step) {
+    log_.clear();
     step_ = step;
-    phase_ = Phase::Unasked;
+    phase_ = step == Step::PortSetup ? Phase::Reopening : Phase::Unasked;
     done_ = false;
   }
 
@@ -133,12 +134,22 @@ class ExchangeChecker {
       asked_.reset();
       return;
     }
+    if (phase_ == Phase::Reopening) {  // the reply to a packet sent before the port set-up
+      if (!asked_ || !l->isMotorsOff()) return fail("a line before the port closed for its set-up");
+      asked_.reset();
+      return;
+    }
     if (!asked_) return fail("a second line sent unasked");
     const int asked = *asked_;
     asked_.reset();
     switch (phase_) {
       case Phase::LinkStart:
         if (asked != 68) return expectLine(l->isD(), "a D line");
+        if (step_ == Step::PortSetup) {  // no clock setting was asked for
+          done_ = true;
+          phase_ = Phase::Tracking;
+          return expectLine(l->isMotorsOff(), "a motor line");
+        }
         phase_ = Phase::ClockSet;
         return expectLine(l->isClock(), "a clock line of the present UTC");
       case Phase::ClockSet:
@@ -157,6 +168,12 @@ class ExchangeChecker {
   }
 
   void portClosed() {
+    if (phase_ == Phase::Reopening) {  // the set-up closes the port and opens it with the D request
+      phase_ = Phase::LinkStart;
+      status_ = 0;
+      asked_.reset();
+      return;
+    }
     if (phase_ != Phase::Releasing && phase_ != Phase::Closed) fail("the port closed in the middle of the exchange");
     phase_ = Phase::Closed;
     status_ = 0;
@@ -171,7 +188,7 @@ class ExchangeChecker {
   QStringList errors;
 
  private:
-  enum class Phase { Closed, Unasked, LinkStart, ClockSet, Tracking, Releasing };
+  enum class Phase { Closed, Reopening, Unasked, LinkStart, ClockSet, Tracking, Releasing };
 
   void expectLine(bool ok, const char* what) {
     if (!ok) fail(QByteArray("where the exchange has ") + what);
@@ -286,6 +303,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
   while (!done()) {
     if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // the other threads have the cores
   }
   return true;
 }
@@ -366,8 +384,9 @@ TEST_F(StartExchange, ProgramStartsToAControllerSendingLate) {
 }
 
 // Reset while the controller keeps sending: the Reset lands anywhere between
-// a packet and its reply.
-TEST_F(StartExchange, ResetsWhileTheControllerSends) {
+// a packet and its reply. After every tenth Reset the port set-up ("ComPort"
+// tab) closes the port and starts the link again: D lines, then motor lines.
+TEST_F(StartExchange, ResetsAndPortSetUpsWhileTheControllerSends) {
   StrictController controller(device, milliseconds(0));
   ASSERT_TRUE(controller.ok());
   Program program;
@@ -385,6 +404,14 @@ TEST_F(StartExchange, ResetsWhileTheControllerSends) {
         << "Reset " << i << ": no motor line";
     const QStringList e = errors(controller);
     ASSERT_TRUE(e.isEmpty()) << "Reset " << i << ": " << e.join('\n').toStdString();
+    if (i % 10 != 9) continue;
+    controller.with([](ExchangeChecker& c) { c.expect(Step::PortSetup); });
+    program.form.display.setItemIndex("TabSet1", static_cast<int>(MainTab::ComPort));
+    program.form.shell.TabSet1Click();
+    ASSERT_TRUE(waitFor([&] { return controller.with([](ExchangeChecker& c) { return c.done() || !c.errors.isEmpty(); }); }))
+        << "port set-up after Reset " << i << ": no motor line";
+    ASSERT_TRUE(errors(controller).isEmpty()) << "port set-up after Reset " << i << ": "
+                                              << errors(controller).join('\n').toStdString();
   }
   EXPECT_TRUE(program.boxes.errors().isEmpty()) << program.boxes.errors().join('\n').toStdString();
 }

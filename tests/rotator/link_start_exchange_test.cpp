@@ -32,6 +32,7 @@
 #include <random>
 #include <termios.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "app/main_form.h"
@@ -139,9 +140,15 @@ class ExchangeChecker {
       asked_.reset();
       return;
     }
+    if (!asked_ && stale_) {  // the reply to a packet sent as the port closed, read after it reopened
+      stale_.reset();
+      if (phase_ != Phase::LinkStart || !l->isD()) fail("where the exchange has a D line");
+      return;
+    }
     if (!asked_) return fail("a second line sent unasked");
     const int asked = *asked_;
     asked_.reset();
+    if (phase_ != Phase::LinkStart) stale_.reset();
     switch (phase_) {
       case Phase::LinkStart:
         if (asked != 68) return expectLine(l->isD(), "a D line");
@@ -171,7 +178,9 @@ class ExchangeChecker {
     if (phase_ == Phase::Reopening) {  // the set-up closes the port and opens it with the D request
       phase_ = Phase::LinkStart;
       status_ = 0;
-      asked_.reset();
+      // A packet the port had not read when it closed may still be read,
+      // and answered, once it opens again.
+      stale_ = std::exchange(asked_, std::nullopt);
       return;
     }
     if (phase_ != Phase::Releasing && phase_ != Phase::Closed) fail("the port closed in the middle of the exchange");
@@ -202,6 +211,7 @@ class ExchangeChecker {
   Phase phase_ = Phase::Closed;
   int status_ = 0;
   std::optional<int> asked_;  // the status of the packet waiting for its reply
+  std::optional<int> stale_;  // a packet sent as the port closed for its set-up
   bool done_ = false;         // a motor line has come after the transition line
   QByteArrayList log_;
 };

@@ -14,4 +14,11 @@ DateTime TimeBase(TrackingState& state, const Clock& clock) {
   return u;
 }
 
+DateTime presentUtc(const Clock& clock) {
+  const ZoneInfo zone = clock.zoneInfo();
+  DateTime u = addMinutes(clock.localNow(), zone.biasMinutes);
+  if (zone.daylightActive) u = addMinutes(u, zone.daylightBiasMinutes);
+  return u;
+}
+
 }  // namespace skyfollow

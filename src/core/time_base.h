@@ -17,4 +17,8 @@ struct TrackingState;
 
 DateTime TimeBase(TrackingState& state, const Clock& clock);
 
+// The present UTC instant from the clock alone (no test offset), for what
+// must carry the real time before any cycle has run.
+DateTime presentUtc(const Clock& clock);
+
 }  // namespace skyfollow

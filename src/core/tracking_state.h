@@ -112,7 +112,8 @@ struct TrackingState {
   ext TxFreqKHz = 0;
   ext RxFreqKHz = 0;
 
-  // Interface link
+  // Interface link. While the serial port answers on a thread of its own,
+  // the link's packet answerer owns these three and they show its state.
   bool ClockSetPending = false;
   bool CmdDPending = false;
   bool CmdEPending = false;

@@ -9,6 +9,7 @@
 #include "rotator/port_setup.h"
 #include "rotator/serial_port.h"
 #include "core/number_format.h"
+#include "core/time_base.h"
 #include "core/user_error.h"
 #include "rotator/serial_settings_file.h"
 
@@ -92,24 +93,64 @@ void InterfaceLink::armFraming() {
   answerer_->setFraming("A ", "\r");
 }
 
-void InterfaceLink::openPort() {
-  if (port().isOpen()) return;
-  // A link that opens or reopens starts with every motor off: a motor latched
-  // before the port closed must not run again without the operator. Cleared
-  // before the port opens, so that not even the first answer carries it.
+void InterfaceLink::startLink(const LinkStart& start) {
+  armFraming();
+  const bool opening = !port().isOpen();
+  if (opening) {
+    // A link that opens or reopens starts with every motor off: a motor
+    // latched before the port closed must not run again without the
+    // operator. Cleared before the port opens, so that not even the first
+    // answer carries it.
+    TrackingState& st = form_.state;
+    const bool anyOn = st.MotorCW || st.MotorCCW || st.MotorUp || st.MotorDown;
+    st.MotorCW = st.MotorCCW = st.MotorUp = st.MotorDown = false;
+    if (anyOn && opened) opened();
+    // Bytes of a packet cut off when the port last closed belong to no
+    // packet of this connection: left in the buffer they would merge with
+    // the first new packet into a false position.
+    framer_.clear();
+    answerer_->newConnection();
+  }
+  const std::optional<CommandLine> line = raise(start);
+  if (opening) {
+    try {
+      port().open();
+    } catch (const UserError&) {
+      answerer_->newConnection();  // the unasked line is for no connection
+      throw;
+    }
+    faultShown_ = false;
+    reconnect_->stop();
+  }
+  if (start.unaskedLine) sendUnasked(line);
+}
+
+std::optional<CommandLine> InterfaceLink::raise(const LinkStart& start) {
+  if (answeredByPort_) {
+    answerer_->start(answerInputs(), start);
+    readBackRequests();
+    return std::nullopt;  // the answerer holds it
+  }
   TrackingState& st = form_.state;
-  const bool anyOn = st.MotorCW || st.MotorCCW || st.MotorUp || st.MotorDown;
-  st.MotorCW = st.MotorCCW = st.MotorUp = st.MotorDown = false;
-  publishToAnswerer();
-  if (anyOn && opened) opened();
-  port().open();
-  faultShown_ = false;
-  // Bytes of a packet cut off when the port last closed belong to no packet
-  // of this connection: left in the buffer they would merge with the first
-  // new packet into a false position.
-  framer_.clear();
-  answerer_->clearFraming();
-  reconnect_->stop();
+  LineInputs in = lineInputs();
+  const std::optional<CommandLine> line = applyLinkStart(in, start);
+  st.CmdDPending = in.cmdDPending;
+  st.CmdEPending = in.cmdEPending;
+  st.ClockSetPending = in.clockSetPending;
+  return line;
+}
+
+void InterfaceLink::sendUnasked(const std::optional<CommandLine>& line) {
+  if (answeredByPort_) {
+    try {
+      port().sendUnasked();
+    } catch (const UserError&) {
+      answerer_->newConnection();
+      throw;
+    }
+  } else if (line) {
+    send(line->toBytes());
+  }
 }
 
 bool InterfaceLink::reconnecting() const { return reconnect_->isActive(); }
@@ -135,8 +176,7 @@ bool InterfaceLink::isOpen() const { return port().isOpen(); }
 
 void InterfaceLink::open() {
   if (port().isOpen()) return;
-  armFraming();
-  openPort();
+  startLink(LinkStart{});
 }
 
 void InterfaceLink::close() {
@@ -147,25 +187,27 @@ void InterfaceLink::close() {
 }
 
 void InterfaceLink::StartPacketLink() {
-  armFraming();
-  openPort();
-  form_.state.CmdDPending = true;
-  publishRequests();
+  LinkStart start;
+  start.raiseThen.linkStart = true;
+  startLink(start);
 }
 
 void InterfaceLink::StartInterface() {
-  if (!port().isOpen()) {
-    armFraming();
-    openPort();
-  }
-  form_.state.ClockSetPending = true;
-  publishRequests();
-  ComPort1CTSChange();
+  LinkStart start;
+  start.raiseFirst.clockSet = true;
+  start.unaskedLine = true;
+  startLink(start);
+}
+
+void InterfaceLink::restart() {
+  LinkStart start;
+  start.raiseFirst.clockSet = true;
+  start.unaskedLine = true;
+  start.raiseThen.linkStart = true;
+  startLink(start);
 }
 
 bool InterfaceLink::ReleaseInterface() {
-  open();
-  form_.state.CmdEPending = true;
   releasing_ = true;
   struct Done {
     InterfaceLink& link;
@@ -174,8 +216,10 @@ bool InterfaceLink::ReleaseInterface() {
       link.publishToAnswerer();
     }
   } done{*this};
-  publishRequests();
-  ComPort1CTSChange();
+  LinkStart start;
+  start.raiseFirst.release = true;
+  start.unaskedLine = true;
+  startLink(start);
   if (form_.state.CmdEPending && port().isOpen()) {
     QEventLoop loop;
     QTimer deadline;
@@ -244,7 +288,7 @@ LineInputs InterfaceLink::lineInputs() const {
   in.motorCCW = r.ccw;
   in.motorUp = r.up;
   in.motorDown = r.down;
-  in.cycleUtc = st.CycleUtc;
+  in.cycleUtc = clockUtc();
   in.cmdEPending = st.CmdEPending;
   in.cmdDPending = st.CmdDPending;
   in.clockSetPending = st.ClockSetPending;
@@ -270,47 +314,48 @@ void InterfaceLink::ComDataPacket1Packet(const QString& s) {
   if (a.reply) send(a.reply->toBytes());
 }
 
+DateTime InterfaceLink::clockUtc() const {
+  const DateTime cycle = form_.state.CycleUtc;
+  return cycle != 0 ? cycle : presentUtc(form_.svc.clock);
+}
+
 CommandLine InterfaceLink::EncodeClock() const {
   CommandLine line;
-  encodeClockFields(decodeDateTime(form_.state.CycleUtc), line);
+  encodeClockFields(decodeDateTime(clockUtc()), line);
   return line;
 }
 
 void InterfaceLink::ComPort1CTSChange() {
-  TrackingState& st = form_.state;
-  LineInputs in = lineInputs();
-  const LineChoice choice = chooseCommandLine(in);
-  if (choice.clockAcknowledged) {
-    st.ClockSetPending = false;
-    publishRequests();
-  }
-  send(choice.line.toBytes());
+  LinkStart now;
+  now.unaskedLine = true;
+  sendUnasked(raise(now));
 }
 
 // ---- answers on the port's own thread -------------------------------------------
 
+AnswerInputs InterfaceLink::answerInputs() const { return AnswerInputs{request(), clockUtc(), releasing_}; }
+
 void InterfaceLink::publishToAnswerer() {
   if (!answeredByPort_) return;
-  answerer_->publish(request(), form_.state.CycleUtc, releasing_);
+  answerer_->publish(answerInputs());
 }
 
-void InterfaceLink::publishRequests() {
+void InterfaceLink::readBackRequests() {
   if (!answeredByPort_) return;
-  const TrackingState& st = form_.state;
-  answerer_->setRequests(st.CmdDPending, st.CmdEPending, st.ClockSetPending);
-  publishToAnswerer();
+  const LinkRequests r = answerer_->requests();
+  TrackingState& st = form_.state;
+  st.CmdDPending = r.linkStart;
+  st.CmdEPending = r.release;
+  st.ClockSetPending = r.clockSet;
 }
 
 void InterfaceLink::answered(const QList<AnsweredPacket>& packets) {
-  TrackingState& st = form_.state;
   for (const AnsweredPacket& p : packets) {
     InterfaceStatus = p.status;
-    if (p.linkStartDone) st.CmdDPending = false;
-    if (p.releaseDone) st.CmdEPending = false;
-    if (p.clockDone) st.ClockSetPending = false;
     if (p.answer.packet) report(RotatorReport{p.answer.packet->azDeg, p.answer.packet->elDeg});
     if (p.answer.released && releaseWait_) releaseWait_->quit();
   }
+  readBackRequests();
 }
 
 // ---- the indicator ------------------------------------------------------------

@@ -9,6 +9,18 @@
 // never waits for the GUI thread; other ports hand the bytes over and the
 // packets are answered here.
 //
+// Each start of the link (start-up, Reset, the link start after the port
+// set-up, the release at shut-down) is one step: the requests it raises, its
+// unasked line and the whole state the answers depend on reach the answering
+// side before the port opens, so that not even a packet that arrives the
+// instant the port opens is answered from a state half set up. The unasked
+// line is the first line of the exchange. With a PacketAnswerer, that
+// answerer owns the handshake requests: ClockSetPending, CmdDPending and
+// CmdEPending of the shared record are then its view, read back after every
+// step and every answered packet, and are raised through this class only.
+// Before the first tracking cycle, clock lines carry the present UTC (the
+// cycle's instant is not set yet).
+//
 // Faults: a serial error closes the port and is shown once; tracking goes on,
 // and Reset (StartInterface, StartPacketLink) or reopening brings the link
 // back. After such a fault the link also retries quietly every kReconnectMs:
@@ -68,7 +80,7 @@ class InterfaceLink : public RotatorBackend {
   void ComDataPacket1Packet(const QString& s);
   // Builds and sends one command line from the present state.
   void ComPort1CTSChange();
-  // The clock line's fields from CycleUtc.
+  // The clock line's fields from CycleUtc (the present UTC before any cycle).
   CommandLine EncodeClock() const;
 
   // Shut-down: opens the port if needed, sends the E line at once, waits up
@@ -81,10 +93,8 @@ class InterfaceLink : public RotatorBackend {
   bool isOpen() const override;
   void open() override;   // framing armed, port opened, no request raised
   void close() override;  // port closed, indicator colours restored
-  void restart() override {
-    StartInterface();
-    StartPacketLink();
-  }
+  // Start-up and Reset: StartInterface and StartPacketLink as one step.
+  void restart() override;
   bool release() override { return ReleaseInterface(); }
 
   // Status number of the latest accepted packet.
@@ -105,7 +115,15 @@ class InterfaceLink : public RotatorBackend {
  private:
   SerialPort& port() const;
   void armFraming();
-  void openPort();
+  // One start of the link: framing armed, requests raised and the unasked
+  // line chosen (all published to the answerer at once), the port opened if
+  // it is closed, then the unasked line sent.
+  void startLink(const LinkStart& start);
+  // Raises the requests of `start` where they are owned; the unasked line.
+  std::optional<CommandLine> raise(const LinkStart& start);
+  void sendUnasked(const std::optional<CommandLine>& line);
+  // The instant clock lines carry.
+  DateTime clockUtc() const;
   void send(const QByteArray& bytes);
   void purgePort();
   void showPosition(const RotatorReport& r);
@@ -115,8 +133,10 @@ class InterfaceLink : public RotatorBackend {
   // depend on is published to them, and the answered packets come back here.
   // What the choice of the next line depends on, from the shared record.
   LineInputs lineInputs() const;
+  AnswerInputs answerInputs() const;
   void publishToAnswerer();
-  void publishRequests();
+  // The shared record's view of the answerer's requests.
+  void readBackRequests();
   void answered(const QList<AnsweredPacket>& packets);
 
   FormCore& form_;

@@ -181,6 +181,26 @@ LineChoice chooseCommandLine(const LineInputs& in) {
   return c;
 }
 
+namespace {
+void raise(LineInputs& in, const LinkRequests& r) {
+  in.cmdDPending = in.cmdDPending || r.linkStart;
+  in.cmdEPending = in.cmdEPending || r.release;
+  in.clockSetPending = in.clockSetPending || r.clockSet;
+}
+}  // namespace
+
+std::optional<CommandLine> applyLinkStart(LineInputs& in, const LinkStart& start) {
+  raise(in, start.raiseFirst);
+  std::optional<CommandLine> line;
+  if (start.unaskedLine) {
+    const LineChoice choice = chooseCommandLine(in);
+    if (choice.clockAcknowledged) in.clockSetPending = false;
+    line = choice.line;
+  }
+  raise(in, start.raiseThen);
+  return line;
+}
+
 PacketAnswer answerPacket(const QString& frame, LineInputs& in, bool releasing) {
   PacketAnswer a;
   in.interfaceStatus = 0;

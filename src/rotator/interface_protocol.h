@@ -139,6 +139,25 @@ struct LineInputs {
   int interfaceStatus = 0;
 };
 
+// The handshake requests (ClockSetPending, CmdDPending, CmdEPending).
+struct LinkRequests {
+  bool linkStart = false;  // the D line
+  bool release = false;    // the E line
+  bool clockSet = false;   // the clock lines
+  bool operator==(const LinkRequests&) const = default;
+};
+
+// A start of the link taken as one step: the requests raised before the
+// line sent unasked is chosen, whether such a line goes out, and the requests
+// raised after it. Start-up and Reset raise the clock setting, send the
+// unasked line (a clock line unless a D or E request is still pending) and
+// then raise the link start; shut-down raises the release and sends its line.
+struct LinkStart {
+  LinkRequests raiseFirst;
+  bool unaskedLine = false;
+  LinkRequests raiseThen;
+};
+
 struct LineChoice {
   CommandLine line;
   bool clockAcknowledged = false;  // ClockSetPending is to be cleared
@@ -147,6 +166,11 @@ struct LineChoice {
 // Chooses and builds the next line: E, D, clock (or the transition line once
 // the status equals the year byte), else a motor line.
 LineChoice chooseCommandLine(const LineInputs& in);
+
+// Applies `start` to `in`: raises its requests (a request is never lowered
+// here) and chooses the unasked line between them, with the clock
+// acknowledgement it may carry. Empty when no line is to go out.
+std::optional<CommandLine> applyLinkStart(LineInputs& in, const LinkStart& start);
 
 // The answer to one framed position packet.
 struct PacketAnswer {

@@ -1,26 +1,47 @@
 #include "rotator/packet_answerer.h"
 
 #include <QMutexLocker>
+#include <utility>
 
 namespace skyfollow {
 
-void PacketAnswerer::publish(const RotatorRequest& request, DateTime cycleUtc, bool releasing) {
-  QMutexLocker lock(&mutex_);
-  inputs_.azSourceDeg = request.azSourceDeg;
-  inputs_.elSourceDeg = request.elSourceDeg;
-  inputs_.motorCW = request.cw;
-  inputs_.motorCCW = request.ccw;
-  inputs_.motorUp = request.up;
-  inputs_.motorDown = request.down;
-  inputs_.cycleUtc = cycleUtc;
-  releasing_ = releasing;
+void PacketAnswerer::setInputs(const AnswerInputs& inputs) {
+  const RotatorRequest& r = inputs.request;
+  inputs_.azSourceDeg = r.azSourceDeg;
+  inputs_.elSourceDeg = r.elSourceDeg;
+  inputs_.motorCW = r.cw;
+  inputs_.motorCCW = r.ccw;
+  inputs_.motorUp = r.up;
+  inputs_.motorDown = r.down;
+  inputs_.cycleUtc = inputs.cycleUtc;
+  releasing_ = inputs.releasing;
 }
 
-void PacketAnswerer::setRequests(bool linkStart, bool release, bool clockSet) {
+void PacketAnswerer::publish(const AnswerInputs& inputs) {
   QMutexLocker lock(&mutex_);
-  inputs_.cmdDPending = linkStart;
-  inputs_.cmdEPending = release;
-  inputs_.clockSetPending = clockSet;
+  setInputs(inputs);
+}
+
+void PacketAnswerer::start(const AnswerInputs& inputs, const LinkStart& start) {
+  QMutexLocker lock(&mutex_);
+  setInputs(inputs);
+  if (const std::optional<CommandLine> line = applyLinkStart(inputs_, start)) unasked_ += line->toBytes();
+}
+
+LinkRequests PacketAnswerer::requests() const {
+  QMutexLocker lock(&mutex_);
+  return LinkRequests{inputs_.cmdDPending, inputs_.cmdEPending, inputs_.clockSetPending};
+}
+
+QByteArray PacketAnswerer::takeUnasked() {
+  QMutexLocker lock(&mutex_);
+  return std::exchange(unasked_, QByteArray());
+}
+
+void PacketAnswerer::newConnection() {
+  QMutexLocker lock(&mutex_);
+  framer_.clear();
+  unasked_.clear();
 }
 
 void PacketAnswerer::setFraming(const QByteArray& start, const QByteArray& stop) {
@@ -29,22 +50,14 @@ void PacketAnswerer::setFraming(const QByteArray& start, const QByteArray& stop)
   framer_.setStop(stop);
 }
 
-void PacketAnswerer::clearFraming() {
-  QMutexLocker lock(&mutex_);
-  framer_.clear();
-}
-
 PacketAnswerer::Result PacketAnswerer::receive(const QByteArray& bytes) {
   QMutexLocker lock(&mutex_);
   Result r;
+  r.replies = std::exchange(unasked_, QByteArray());
   for (const QByteArray& frame : framer_.feed(bytes)) {
-    const LineInputs before = inputs_;
     AnsweredPacket p;
     p.answer = answerPacket(QString::fromLatin1(frame), inputs_, releasing_);
     p.status = inputs_.interfaceStatus;
-    p.linkStartDone = before.cmdDPending && !inputs_.cmdDPending;
-    p.releaseDone = before.cmdEPending && !inputs_.cmdEPending;
-    p.clockDone = before.clockSetPending && !inputs_.clockSetPending;
     if (p.answer.reply) r.replies += p.answer.reply->toBytes();
     r.packets.append(p);
     // After the confirmed release nothing more is answered.

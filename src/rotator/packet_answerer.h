@@ -3,15 +3,17 @@
 // port's own thread, the moment they arrive, so that a reply never waits for
 // the GUI thread to finish a repaint, a cycle or a dialog.
 //
-// The GUI thread publishes what the answers depend on - the source position
-// and motor flags, the cycle's UTC instant and whether a release is under way
-// - each time its event loop falls idle, and the handshake requests (D, E,
-// clock) at once when it raises them. Whenever the GUI thread is idle the
-// published inputs therefore equal its state, and a packet that arrives while
-// it is busy is answered as it would have been just before. The port's thread
-// hands the received bytes to receive(), writes the replies it returns and
-// passes the answered packets back to the GUI thread, which shows the
-// position and takes over the handshake transitions.
+// It owns the handshake requests (D, E, clock) of the link: the GUI thread
+// raises them, only the packets it answers clear them, and the GUI thread
+// reads them back (requests()) rather than keeping a copy of its own that
+// could undo an acknowledgement. Everything else the answers depend on - the
+// source position and motor flags, the cycle's UTC instant, whether a
+// release is under way - the GUI thread publishes whole, each time its event
+// loop falls idle, and together with every start of the link (start()),
+// before the port opens. A start's unasked line waits here until the port's
+// thread writes it (takeUnasked()); a packet answered before that takes it
+// along in front of its reply, so no reply that sees the new requests can
+// overtake it on the wire.
 //
 // All members may be called from any thread.
 
@@ -27,16 +29,20 @@ namespace skyfollow {
 // One packet as it was answered.
 struct AnsweredPacket {
   PacketAnswer answer;
-  int status = 0;             // the packet's status, 0 when it was ignored
-  bool linkStartDone = false; // the D request ended with this packet
-  bool releaseDone = false;   // the E request ended with this packet
-  bool clockDone = false;     // the clock request ended with this packet
+  int status = 0;  // the packet's status, 0 when it was ignored
+};
+
+// What the answers depend on besides the handshake requests.
+struct AnswerInputs {
+  RotatorRequest request;
+  DateTime cycleUtc = 0;   // the instant clock lines carry
+  bool releasing = false;  // a release is under way: its acknowledgement gets no reply
 };
 
 class PacketAnswerer {
  public:
-  // What receive() returns: the bytes to write now (every reply, in order)
-  // and the packets answered.
+  // What receive() returns: the bytes to write now (a waiting unasked line,
+  // then every reply, in order) and the packets answered.
   struct Result {
     QByteArray replies;
     QList<AnsweredPacket> packets;
@@ -47,23 +53,31 @@ class PacketAnswerer {
     }
   };
 
-  // The inputs of the answers other than the handshake requests.
-  void publish(const RotatorRequest& request, DateTime cycleUtc, bool releasing);
-  // The handshake requests as the GUI thread holds them now.
-  void setRequests(bool linkStart, bool release, bool clockSet);
+  void publish(const AnswerInputs& inputs);
+  // One step of the GUI thread, seen whole here: the inputs, the requests
+  // the start raises, and its unasked line queued for the port's thread.
+  void start(const AnswerInputs& inputs, const LinkStart& start);
+  // The requests as they stand.
+  LinkRequests requests() const;
+  // The unasked lines not yet written, taken for writing.
+  QByteArray takeUnasked();
+  // A connection begins (or ends): the framing buffer and an unasked line
+  // meant for the last one are dropped.
+  void newConnection();
   // Framing strings; a change empties the framing buffer.
   void setFraming(const QByteArray& start, const QByteArray& stop);
-  // Empties the framing buffer (the port was reopened).
-  void clearFraming();
 
   // Frames `bytes` and answers every complete packet.
   Result receive(const QByteArray& bytes);
 
  private:
-  QMutex mutex_;
+  void setInputs(const AnswerInputs& inputs);
+
+  mutable QMutex mutex_;
   PacketFramer framer_;
   LineInputs inputs_;
   bool releasing_ = false;
+  QByteArray unasked_;
 };
 
 }  // namespace skyfollow

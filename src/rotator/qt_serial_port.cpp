@@ -132,10 +132,22 @@ class QtSerialPort::Worker : public QObject {
     port_->clearError();
   }
 
+  // Discards the unread input only. The output is never discarded: what the
+  // driver still holds are lines already written - the unasked line, the
+  // last reply - and discarding them would cut them off on the wire (on a
+  // pseudo-terminal, even a line the other side has not read yet).
   int purge() {
     errno = 0;
-    if (!port_->clear(QSerialPort::AllDirections)) return errorNumberOf(errno, port_->error());
+    if (!port_->clear(QSerialPort::Input)) return errorNumberOf(errno, port_->error());
     return 0;
+  }
+
+  // The answerer's unasked line, unless a reply has taken it along.
+  void sendUnasked(unsigned session) {
+    if (!port_->isOpen() || session != owner_.session_ || !answerer_) return;
+    const QByteArray bytes = answerer_->takeUnasked();
+    if (bytes.isEmpty()) return;
+    if (const int number = writeNow(bytes)) fail("WriteFile function failed", number);
   }
 
   // A write from the GUI thread; a failure closes the port and is reported.
@@ -277,6 +289,12 @@ void QtSerialPort::write(const QByteArray& bytes) {
   const unsigned session = session_;
   QMetaObject::invokeMethod(worker_, [w = worker_, bytes, session] { w->write(bytes, session); },
                             Qt::QueuedConnection);
+}
+
+void QtSerialPort::sendUnasked() {
+  if (!open_) throw UserError(serialErrorText("WriteFile function failed", EBADF, settings.port));
+  const unsigned session = session_;
+  QMetaObject::invokeMethod(worker_, [w = worker_, session] { w->sendUnasked(session); }, Qt::QueuedConnection);
 }
 
 void QtSerialPort::purge() {

@@ -36,6 +36,7 @@ class QtSerialPort : public SerialPort {
   // write closes the port and is reported through onFault.
   void write(const QByteArray& bytes) override;
   void purge() override;
+  void sendUnasked() override;
   bool setAnswerer(std::shared_ptr<PacketAnswerer> answerer) override;
 
  private:

@@ -45,7 +45,7 @@ class SerialPort {
   virtual void open() = 0;                          // applies `settings`; "Unable to open com port"
   virtual void close() = 0;
   virtual void write(const QByteArray& bytes) = 0;  // waits until written; "WriteFile function failed"
-  virtual void purge() = 0;                         // discard pending input and output; "PurgeComm function failed"
+  virtual void purge() = 0;                         // discard unread input; "PurgeComm function failed"
 
   // Applied by the next open(). Change them only while the port is closed.
   SerialSettings settings;
@@ -61,6 +61,11 @@ class SerialPort {
     (void)answerer;
     return false;
   }
+  // A port with an answerer writes, on its own thread, the unasked line the
+  // answerer holds (unless a reply has taken it along already); the line
+  // thus goes out before any reply that sees the requests raised with it.
+  // "WriteFile function failed" when the port is closed.
+  virtual void sendUnasked() {}
   // Answered packets, in arrival order, on the GUI thread.
   std::function<void(const QList<AnsweredPacket>&)> onAnswered;
   // The open port failed on its own (adapter unplugged, device gone, read

@@ -43,13 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PacketAnswerer answerer;
   answerer.setFraming("A ", "\r");
-  answerer.setRequests(state & 1, state & 2, state & 4);
-  RotatorRequest request;
-  request.azSourceDeg = (state >> 3) * 11.25L;
-  request.elSourceDeg = (state & 8) ? -1.5L : 45.0L;
-  request.cw = state & 16;
-  request.up = state & 32;
-  answerer.publish(request, 41927.5, state & 64);
+  AnswerInputs inputs;
+  inputs.request.azSourceDeg = (state >> 3) * 11.25L;
+  inputs.request.elSourceDeg = (state & 8) ? -1.5L : 45.0L;
+  inputs.request.cw = state & 16;
+  inputs.request.up = state & 32;
+  inputs.cycleUtc = 41927.5;
+  inputs.releasing = state & 64;
+  LinkStart start;
+  start.raiseFirst = LinkRequests{(state & 1) != 0, (state & 2) != 0, (state & 4) != 0};
+  start.unaskedLine = state & 128;
+  answerer.start(inputs, start);
 
   PacketFramer framer;
   for (size_t at = 0; at < size; at += chunk) {

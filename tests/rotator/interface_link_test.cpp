@@ -108,6 +108,16 @@ TEST_F(InterfaceLinkTest, StartUpHandshakeEndsInMotorLines) {
   EXPECT_EQ(port.writes.size(), 1 + static_cast<int>(steps.size()));
 }
 
+// Before any cycle has run, the unasked clock line carries the present UTC,
+// not the unset cycle time (30 December 1899).
+TEST_F(InterfaceLinkTest, ClockLineBeforeTheFirstCycleCarriesThePresentUtc) {
+  s.CycleUtc = 0;
+  clock.setLocal(encodeDateTime(2014, 10, 14, 12, 13, 7, 0));
+  clock.setZone(ZoneInfo{-600, -60, false});  // ten hours ahead of UTC
+  link.restart();
+  EXPECT_EQ(last(), wireLine(205, 1792, 3594, 14));
+}
+
 TEST_F(InterfaceLinkTest, PacketUpdatesIndicatorAndIsAnsweredOnce) {
   link.open();
   port.inject(packet("123.4", "56.7", "1"));

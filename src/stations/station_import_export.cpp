@@ -8,7 +8,7 @@
 #include "stations/grid_ini.h"
 #include "stations/grid_model.h"
 #include "stations/grid_xls.h"
-#include "stations/workbook_table.h"
+#include "workbook/workbook_table.h"
 
 namespace skyfollow {
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "stations/cty_dat.h"
-#include "stations/grid_table.h"
+#include "workbook/grid_table.h"
 
 namespace skyfollow {
 

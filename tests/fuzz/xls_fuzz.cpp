@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "stations/biff_reader.h"
+#include "workbook/biff_reader.h"
 
 using namespace skyfollow;
 

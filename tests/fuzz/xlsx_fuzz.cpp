@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "stations/grid_table.h"
-#include "stations/workbook_table.h"
-#include "stations/xlsx_reader.h"
-#include "stations/xlsx_writer.h"
+#include "workbook/grid_table.h"
+#include "workbook/workbook_table.h"
+#include "workbook/xlsx_reader.h"
+#include "workbook/xlsx_writer.h"
 
 using namespace skyfollow;
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "workbook/biff_reader.h"
+#include "workbook/contained_biff_reader.h"
 #include "workbook/xlsx_reader.h"
 
 namespace skyfollow {
@@ -15,6 +15,14 @@ WorkbookFormat detectWorkbookFormat(QByteArrayView head) {
 
 GridResult readWorkbookSheet(const QString& path, const SheetSelector& selector, WorkbookSheet& sheet,
                              const WorkbookLimits& limits) {
+  return readWorkbookSheet(path, selector, sheet, limits,
+                           [](const QString& p, const SheetSelector& s, const WorkbookLimits& l, WorkbookSheet& out) {
+                             return readBiffSheetContained(p, s, l, out);
+                           });
+}
+
+GridResult readWorkbookSheet(const QString& path, const SheetSelector& selector, WorkbookSheet& sheet,
+                             const WorkbookLimits& limits, const BiffSheetReader& biff) {
   const auto failure = [&](const QString& why) {
     return GridResult::failure(QStringLiteral("\"%1\" cannot be read: %2.").arg(path, why));
   };
@@ -28,7 +36,7 @@ GridResult readWorkbookSheet(const QString& path, const SheetSelector& selector,
   GridResult r = GridResult::success();
   switch (detectWorkbookFormat(head)) {
     case WorkbookFormat::Biff:
-      r = readBiffSheet(path, selector, limits, sheet);
+      r = biff(path, selector, limits, sheet);
       break;
     case WorkbookFormat::OfficeOpenXml:
       r = readXlsxSheet(path, selector, limits, sheet);

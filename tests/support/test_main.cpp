@@ -12,6 +12,10 @@ using TestApp = QCoreApplication;
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // Binary workbooks are read by the helper program the build made.
+  if (qEnvironmentVariableIsEmpty("SKYFOLLOW_XLS_READER")) {
+    qputenv("SKYFOLLOW_XLS_READER", SKYFOLLOW_BINARY_DIR "/tools/skyfollow-xls-reader");
+  }
   TestApp app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -123,7 +124,7 @@ TEST(BiffReply, ANonsensicalAnswerIsRefusedWithTheReason) {
     const char* message;
   } cases[] = {
       {"empty", {}, {}, "no answer"},
-      {"cut", reply.left(reply.size() - 3), {}, "cut short"},
+      {"cut", reply.left(25), {}, "cut short"},
       {"trailing", reply + "x", {}, "bytes after the last cell"},
       {"too many cells", reply, small, "more cells than the limits allow"},
       {"outside", encodeBiffReply(GridResult::success(), outside), {}, "a cell outside its sheet"},
@@ -142,3 +143,22 @@ TEST(BiffReply, ANonsensicalAnswerIsRefusedWithTheReason) {
 }
 
 }  // namespace
+
+// Workbooks the fuzzer found to crash the parsing library in process (under
+// AddressSanitizer: out-of-bounds accesses in its character conversion) and
+// to leak: through the program's reader each is read or refused with a
+// message naming the file, and this process lives on.
+TEST(ContainedBiffReader, WorkbooksThatCrashTheLibraryAreReadOrRefusedHere) {
+  const QDir dir(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/tests/workbook/hostile"));
+  const QStringList files = dir.entryList({QStringLiteral("*.xls")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    WorkbookSheet sheet;
+    const GridResult r = readWorkbookSheet(dir.filePath(name), SheetSelector::byIndex(1), sheet);
+    if (!r) {
+      EXPECT_TRUE(r.error.startsWith(QStringLiteral("\"%1\" cannot be read: ").arg(dir.filePath(name))));
+    }
+    EXPECT_LE(sheet.cells.size(), WorkbookLimits{}.maxCells);
+  }
+}

@@ -56,6 +56,7 @@ bool readTable(const QString& name, GridTable& table, bool csvAllowed) {
     if (GridResult r = loadWorkbookTable(name, SheetSelector::byIndex(1), stationTableTemplate(0), table); !r) {
       return fail(r.error);
     }
+    fitStationTable(table);
     return true;
   }
   GridModel grid;

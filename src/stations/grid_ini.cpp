@@ -11,119 +11,14 @@
 #include <cstring>
 #include <limits>
 
-#include "core/atomic_file.h"
+#include "stations/grid_ini_format.h"
 #include "stations/grid_model.h"
 
 namespace skyfollow {
 
+using namespace gridini;
+
 namespace {
-
-const QByteArray kBom("\xEF\xBB\xBF", 3);
-const QString kCrLf = QStringLiteral("\r\n");
-
-// [Grid] keys in the order they are written. `defaultValue` null: written only
-// when the table has a value for the key. Keys the program interprets itself
-// carry `interpreted`.
-struct GridKeySpec {
-  const char* key;
-  const char* defaultValue;
-  bool interpreted = false;
-};
-
-constexpr GridKeySpec kGridKeys[] = {
-    {"About", nullptr, true},
-    {"Width", "320"},
-    {"Height", "120"},
-    {"ScrollBars", "3"},
-    {"BorderStyle", "1"},
-    {"Hint", ""},
-    {"ShowHint", "0"},
-    {"Tag", "0"},
-    {"DragMode", "0"},
-    {"DragCursor", "-12"},
-    {"Cursor", "0"},
-    {"Enabled", "1"},
-    {"Visible", nullptr, true},
-    {"TabStop", "1"},
-    {"DragKind", "0"},
-    {"Constraints.MaxHeight", "0"},
-    {"Constraints.MaxWidth", "0"},
-    {"Constraints.MinHeight", "0"},
-    {"Constraints.MinWidth", "0"},
-    {"DoubleBuffered", "0"},
-    {"DefaultColWidth", "64"},
-    {"DefaultRowHeight", "24"},
-    {"GridLineWidth", "1"},
-    {"AbsoluteColCount", nullptr, true},
-    {"AbsoluteRowCount", nullptr, true},
-    {"AbsoluteFixedCols", nullptr, true},
-    {"AbsoluteFixedRows", nullptr, true},
-    {"WordWrap", "0"},
-    {"Ctl3D", "1"},
-    {"Color", nullptr, true},
-    {"FixedColor", nullptr, true},
-    {"GridLineColor", "12632256"},
-    {"FixedGridLineColor", "8421504"},
-    {"Options", nullptr, true},
-    {"TabOptions", "0"},
-    {"EditorOptions", "0"},
-    {"EditControlOptions", "0"},
-    {"EditColor", "-16777211"},
-    {"SelectionColor", nullptr, true},
-    {"EditFontColor", "-16777208"},
-    {"SelectionFontColor", "-16777202"},
-    {"Font.Charset", "1"},
-    {"Font.Color", "-16777208"},
-    {"Font.Name", "Tahoma"},
-    {"Font.Pitch", "0"},
-    {"Font.Size", "8"},
-    {"Font.Style", "0"},
-    {"PrintMargins.Left", " 1.00000000000000E+0001"},
-    {"PrintMargins.Top", " 1.00000000000000E+0001"},
-    {"PrintMargins.Right", " 1.00000000000000E+0001"},
-    {"PrintMargins.Bottom", " 1.00000000000000E+0001"},
-    {"PrintOptions", "0"},
-    {"ExportTag", nullptr, true},
-    {"SortColumn", "-1"},
-    {"SortDescending", "0"},
-    {"SortIndicator", "1"},
-    {"SortOnDblClick", "0"},
-    {"SortOnClick", "0"},
-    {"InplaceScrollBar", "0"},
-    {"SpreadsheetEnabled", "0"},
-    {"SpreadsheetHeaders", nullptr, true},
-    {"HideSelection", "0"},
-    {"LoadedEvents", "0"},
-    {"SpreadsheetOptions", "0"},
-    {"SortIndicatorColor", "-16777200"},
-    {"CellMargins.Left", "2"},
-    {"CellMargins.Top", "0"},
-    {"CellMargins.Right", "2"},
-    {"CellMargins.Bottom", "0"},
-    {"RTFMode", "0"},
-    {"ButtonColor", "-16777201"},
-    {"SpreadsheetStyle", "0"},
-    {"Format", nullptr},
-    {"HorizontalAlignment", nullptr},
-    {"EndEllipsis", "0"},
-    {"PrintToFitOptions.ShrinkToPagesWide", "0"},
-    {"PrintToFitOptions.ShrinkToPagesTall", "0"},
-    {"PrintToFitOptions.ExpandToPagesWide", "0"},
-    {"PrintToFitOptions.ExpandToPagesTall", "0"},
-};
-
-const GridKeySpec* findGridKey(const QString& key) {
-  for (const GridKeySpec& k : kGridKeys) {
-    if (key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0) return &k;
-  }
-  return nullptr;
-}
-
-// Sections the table interprets; all others except [Windows] are kept as read.
-bool isInterpretedSection(const QString& lowerName) {
-  return lowerName == u"grid" || lowerName == u"value" || lowerName == u"formula" || lowerName == u"col.color" ||
-         lowerName == u"cell.color" || lowerName == u"windows";
-}
 
 struct RawSection {
   QString name;
@@ -281,17 +176,6 @@ GridResult cellAddress(const QString& section, const GridKeyValue& line, const G
   return GridResult::success();
 }
 
-// The token must be a text without line breaks, or texts could not be written on one line.
-bool usableExportTag(const QString& tag) {
-  return !tag.isEmpty() && !tag.contains(u'\r') && !tag.contains(u'\n');
-}
-
-// Numbers the file form can carry: values too small for 15 significant digits
-// (below the smallest normal double) count as 0.
-double representable(double v) {
-  return std::fabs(v) < std::numeric_limits<double>::min() ? 0.0 : v;
-}
-
 bool isIntegerType(quint16 code) {
   return code == 0x002 || code == 0x003 || (code >= 0x010 && code <= 0x015);
 }
@@ -345,25 +229,6 @@ GridResult parseValue(const GridKeyValue& line, const QString& exportTag, bool l
   return GridResult::success();
 }
 
-}  // namespace
-
-QString gridIniNumber(double value) {
-  // The largest value whose 15-digit form still reads back as a finite double.
-  constexpr double kLargest = 1.79769313486231e308;
-  value = representable(value);
-  if (!std::isfinite(value) || value == 0) return QStringLiteral(" 0.00000000000000E+0000");
-  value = std::clamp(value, -kLargest, kLargest);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.14E", std::fabs(value));  // d.ddddddddddddddE+xx
-  const char* e = std::strchr(buf, 'E');
-  const int exponent = std::atoi(e + 1);
-  char out[48];
-  std::snprintf(out, sizeof out, "%c%.*sE%c%04d", value < 0 ? '-' : ' ', int(e - buf), buf, exponent < 0 ? '-' : '+',
-                std::abs(exponent));
-  return QString::fromLatin1(out);
-}
-
-namespace {
 
 // The key a count is kept under: grids before version 2.3 wrote ColCount and
 // FixedCols, before 3.1 RowCount and FixedRows; later ones the Absolute* keys.
@@ -511,136 +376,6 @@ GridResult parseGridIni(const QByteArray& bytes, GridTable& out, const GridIniLi
   return result;
 }
 
-QByteArray serializeGridIni(const GridTable& t) {
-  QList<GridSection> sections;
-
-  sections.append(GridSection{QStringLiteral("Windows"),
-                              {{QStringLiteral("LOGPIXELSX"), QStringLiteral("96")},
-                               {QStringLiteral("LOGPIXELSY"), QStringLiteral("96")}}});
-
-  const QString tag = usableExportTag(t.exportTag) ? t.exportTag : QString::fromLatin1(kGridDefaultExportTag);
-  GridSection grid{QStringLiteral("Grid"), {}};
-  const auto other = [&](const char* key) -> const QString* {
-    for (const GridKeyValue& kv : t.otherProperties) {
-      if (kv.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0) return &kv.value;
-    }
-    return nullptr;
-  };
-  for (const GridKeySpec& k : kGridKeys) {
-    const QString key = QString::fromLatin1(k.key);
-    QString value;
-    if (k.interpreted) {
-      if (key == u"About") value = QString::fromLatin1(kGridAbout);
-      else if (key == u"Visible") value = QString::number(t.visible ? 1 : 0);
-      else if (key == u"AbsoluteColCount") value = QString::number(t.colCount);
-      else if (key == u"AbsoluteRowCount") value = QString::number(t.rowCount);
-      else if (key == u"AbsoluteFixedCols") value = QString::number(t.fixedCols);
-      else if (key == u"AbsoluteFixedRows") value = QString::number(t.fixedRows);
-      else if (key == u"Color") value = QString::number(t.color);
-      else if (key == u"FixedColor") value = QString::number(t.fixedColor);
-      else if (key == u"Options") value = QString::number(t.options);
-      else if (key == u"SelectionColor") value = QString::number(t.selectionColor);
-      else if (key == u"ExportTag") value = tag;
-      else if (key == u"SpreadsheetHeaders") value = QString::number(t.spreadsheetHeaders ? 1 : 0);
-    } else if (const QString* v = other(k.key)) {
-      value = *v;
-      if (key == u"Format" && value.isEmpty()) continue;
-      if (key == u"HorizontalAlignment" && value.trimmed() == u"0") continue;
-    } else if (k.defaultValue) {
-      value = QString::fromLatin1(k.defaultValue);
-    } else {
-      continue;
-    }
-    grid.lines.append({key, value});
-  }
-  for (const GridKeyValue& kv : t.otherProperties) {
-    if (!findGridKey(kv.key)) grid.lines.append(kv);
-  }
-  sections.append(grid);
-
-  for (const GridSection& s : t.otherSections) {
-    if (!isInterpretedSection(s.name.toLower())) sections.append(s);
-  }
-
-  if (!t.columnColors.isEmpty()) {
-    GridSection colColor{QStringLiteral("Col.Color"), {}};
-    QList<int> cols = t.columnColors.keys();
-    std::sort(cols.begin(), cols.end());
-    for (int c : cols) colColor.lines.append({QString::number(c), QString::number(t.columnColors.value(c))});
-    sections.append(colColor);
-  }
-
-  const auto address = [](quint64 key) {
-    return QStringLiteral("%1 %2").arg(GridTable::keyCol(key)).arg(GridTable::keyRow(key));
-  };
-  const auto withTag = [&](const QString& text) {
-    // Every line break becomes the ExportTag token, lone CR or LF included,
-    // so that no cell text can split its line.
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const QChar c = text.at(i);
-      if (c == u'\r' || c == u'\n') {
-        out += tag;
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
-      } else {
-        out += c;
-      }
-    }
-    return out;
-  };
-  GridSection values{QStringLiteral("Value"), {}};
-  GridSection formulas{QStringLiteral("Formula"), {}};
-  for (quint64 key : t.sortedCellKeys()) {
-    const GridCell& c = t.cells.value(key);
-    if (!c.formula.isEmpty()) {
-      formulas.lines.append({address(key), withTag(c.formula)});
-      continue;
-    }
-    QString v;
-    switch (c.type) {
-      case CellType::Empty: continue;
-      case CellType::Null: v = QStringLiteral("001"); break;
-      case CellType::Error: v = QStringLiteral("00A%1").arg(c.errorCode); break;
-      case CellType::Text:
-        v = (c.valueType == kValueText8 ? QStringLiteral("100") : QStringLiteral("008")) + withTag(c.text);
-        break;
-      case CellType::Number: {
-        quint16 code = c.valueType;
-        if (code == 0 || code == kValueNull || code == kValueError || code == kValueText || code == kValueText8 ||
-            code > 0xFFF) {
-          code = kValueDouble;
-        }
-        v = QStringLiteral("%1").arg(code, 3, 16, QLatin1Char('0')).toUpper() + gridIniNumber(c.number);
-        break;
-      }
-    }
-    values.lines.append({address(key), v});
-  }
-  if (!values.lines.isEmpty()) sections.append(values);
-  if (!formulas.lines.isEmpty()) sections.append(formulas);
-
-  if (!t.cellColors.isEmpty()) {
-    GridSection cellColor{QStringLiteral("Cell.Color"), {}};
-    QList<quint64> keys = t.cellColors.keys();
-    std::sort(keys.begin(), keys.end());
-    for (quint64 k : keys) cellColor.lines.append({address(k), QString::number(t.cellColors.value(k))});
-    sections.append(cellColor);
-  }
-
-  std::stable_sort(sections.begin(), sections.end(), [](const GridSection& a, const GridSection& b) {
-    return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-  });
-
-  QString text;
-  for (const GridSection& s : sections) {
-    text += u'[' + s.name + u']' + kCrLf;
-    for (const GridKeyValue& kv : s.lines) text += kv.key + u'=' + kv.value + kCrLf;
-    text += kCrLf;
-  }
-  return kBom + text.toUtf8();
-}
-
 GridResult GridIniLoad(GridModel& grid, const QString& fileName, const GridIniLimits& limits) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -667,13 +402,6 @@ GridResult GridIniLoad(GridModel& grid, const QString& fileName, const GridIniLi
   GridResult r = parseGridIni(bytes, table, limits);
   if (r) grid.setTable(std::move(table));
   return r;
-}
-
-GridResult GridIniSave(const GridModel& grid, const QString& fileName) {
-  if (const auto reason = writeFileAtomically(fileName, serializeGridIni(grid.table()))) {
-    return GridResult::failure(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, *reason));
-  }
-  return GridResult::success();
 }
 
 }  // namespace skyfollow

@@ -37,21 +37,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "stations/grid_table.h"
+#include "workbook/grid_result.h"
+#include "workbook/grid_table.h"
 
 namespace skyfollow {
 
 class GridModel;
-
-// Outcome of a grid file operation: ok, or the error text to show in an error box.
-struct [[nodiscard]] GridResult {
-  QString error;
-  QStringList warnings;  // on success: values taken as best they could be ("Check your system locale: ...")
-  bool ok() const { return error.isEmpty(); }
-  explicit operator bool() const { return ok(); }
-  static GridResult success() { return {}; }
-  static GridResult failure(const QString& message) { return {message, {}}; }
-};
 
 // Bounds that keep a damaged or hostile file from exhausting memory. A real
 // station list has 13 columns, well under 2,000 rows and a file of some 150 KB.

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "stations/grid_table.h"
+#include "workbook/grid_table.h"
 
 namespace skyfollow {
 

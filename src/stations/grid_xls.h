@@ -2,12 +2,9 @@
 // GridXlsLoad and GridXlsSave: the grid's table to and from a spreadsheet
 // workbook, without a spreadsheet program.
 //
-// The format is told by the file's first bytes, not its name: the compound
-// file signature D0 CF 11 E0 A1 B1 1A E1 is a legacy binary workbook (BIFF,
-// read by BiffReader), a zip signature "PK" an Office Open XML workbook
-// (.xlsx, XlsxReader). Workbooks are written as Office Open XML whatever the
-// name ("ORBISDB.xls" included), which the reader and the common spreadsheet
-// programs open by content.
+// Either format is read (see workbook_reader.h). Workbooks are written as
+// Office Open XML whatever the name ("ORBISDB.xls" included), which the
+// reader and the common spreadsheet programs open by content.
 //
 // Loading is all or nothing: the sheet is read whole into a new table, which
 // replaces the grid's table only when nothing failed. Saving goes through a
@@ -18,19 +15,13 @@
 #include <QString>
 
 #include "stations/grid_ini.h"
-#include "stations/grid_table.h"
-#include "stations/workbook_sheet.h"
+#include "workbook/grid_table.h"
+#include "workbook/workbook_reader.h"
+#include "workbook/workbook_sheet.h"
 
 namespace skyfollow {
 
 class GridModel;
-
-enum class WorkbookFormat { Unknown, Biff, OfficeOpenXml };
-WorkbookFormat detectWorkbookFormat(QByteArrayView head);
-
-// Reads one sheet of the workbook at `path`; the failure names the file and the reason.
-GridResult readWorkbookSheet(const QString& path, const SheetSelector& selector, WorkbookSheet& sheet,
-                             const WorkbookLimits& limits = {});
 
 // The table GridXlsLoad would put into a grid whose table is `base`.
 GridResult loadWorkbookTable(const QString& path, const SheetSelector& selector, const GridTable& base,

@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "stations/grid_table.h"
+#include "workbook/grid_table.h"
 
 namespace skyfollow {
 

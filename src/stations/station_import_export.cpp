@@ -8,7 +8,8 @@
 #include "stations/grid_ini.h"
 #include "stations/grid_model.h"
 #include "stations/grid_xls.h"
-#include "stations/workbook_table.h"
+#include "stations/station_table.h"
+#include "workbook/workbook_table.h"
 
 namespace skyfollow {
 
@@ -46,6 +47,9 @@ void StationImportExport::ImportINIClick() {
     emit finished(false);
     return;
   }
+  GridTable fitted = m_grid.table();
+  fitStationTable(fitted);
+  m_grid.setTable(std::move(fitted));
   if (onTableReplaced) onTableReplaced();
   if (!r.warnings.isEmpty()) {
     constexpr int kShown = 10;
@@ -82,7 +86,11 @@ void StationImportExport::ImportXLSClick() {
             emit finished(false);
             return;
           }
-          m_grid.setTable(sheetToTable(*sheet, m_grid.table()));
+          GridTable table = sheetToTable(*sheet, m_grid.table());
+          // A spreadsheet program may have dropped the frozen panes, the empty
+          // user rows or the numbers' type: the station table keeps them.
+          fitStationTable(table);
+          m_grid.setTable(std::move(table));
           if (onTableReplaced) onTableReplaced();
           m_boxes.information(QString::fromLatin1(kMsgXlsRead));
           emit finished(true);
@@ -96,7 +104,9 @@ void StationImportExport::SaveXLSClick() {
   const QString name = QString::fromLatin1(kOrbisXls);
   const QString path = workFilePath(m_workDir(), name);
   m_busy = true;
-  m_pool.start([this, path, name, table = m_grid.table()] {
+  GridTable table = m_grid.table();
+  fitStationTable(table);  // numbers typed as text are written as numbers
+  m_pool.start([this, path, name, table = std::move(table)] {
     const GridResult r = saveWorkbookTable(table, path);
     QMetaObject::invokeMethod(
         this,

@@ -40,6 +40,37 @@ GridTable stationTableTemplate(int rowCount) {
   return t;
 }
 
+bool hasStationShape(const GridTable& t) {
+  if (t.colCount != kStationColumns || t.rowCount < 1) return false;
+  const QStringList headings = stationHeadings();
+  for (int c = 0; c < kStationColumns; ++c) {
+    if (gridShownText(t.cell(c, 0)).trimmed().compare(headings[c], Qt::CaseInsensitive) != 0) return false;
+  }
+  return true;
+}
+
+void fitStationTable(GridTable& t) {
+  if (hasStationShape(t)) {
+    if (t.fixedRows == 0 && t.fixedCols == 0) {
+      t.fixedRows = 1;
+      t.fixedCols = 1;
+    }
+    constexpr int kNumeric[] = {kColTimeZone, kColHeight, kColLatDeg, kColLatMin,
+                                kColLatSec,   kColLonDeg, kColLonMin, kColLonSec};
+    for (auto it = t.cells.begin(); it != t.cells.end(); ++it) {
+      const int col = GridTable::keyCol(it.key());
+      if (GridTable::keyRow(it.key()) < 1 || it->type != CellType::Text || !it->formula.isEmpty() ||
+          std::find(std::begin(kNumeric), std::end(kNumeric), col) == std::end(kNumeric)) {
+        continue;
+      }
+      bool ok = false;
+      const double v = it->text.trimmed().toDouble(&ok);
+      if (ok && std::isfinite(v)) *it = GridCell::makeNumber(v);
+    }
+  }
+  t.rowCount = std::max(t.rowCount, kStationTableRows);
+}
+
 QString maidenheadLocator(double latDeg, double lonEastDeg) {
   // Work in whole subsquares (5' of longitude, 2.5' of latitude) so that
   // boundaries fall on exact integers.

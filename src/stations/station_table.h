@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "stations/cty_dat.h"
-#include "stations/grid_table.h"
+#include "workbook/grid_table.h"
 
 namespace skyfollow {
 
@@ -44,6 +44,22 @@ QList<int> stationNumericColumns();
 
 // An empty station table with the supplied file's grid settings and headings.
 GridTable stationTableTemplate(int rowCount);
+
+// The rows of the standard table: the supplied area, the empty row and the ready user rows.
+inline constexpr int kStationTableRows = kUserFirstRow + kUserRowsReady;
+
+// A station table that a spreadsheet program has opened and saved: 13
+// columns with the station headings in the first row.
+bool hasStationShape(const GridTable& table);
+
+// What an imported station table keeps whoever wrote it. In a table of the
+// station shape that has no fixed rows or columns (spreadsheet programs drop
+// the frozen panes) one heading row and one location column are fixed again,
+// and texts that are plain numbers in the numeric columns (time zone,
+// height, degrees, minutes, seconds) become numbers. Every table keeps at
+// least the standard table's rows, so the user area stays, empty rows
+// included.
+void fitStationTable(GridTable& table);
 
 // 6-character Maidenhead locator ("JN33qr"): field letters upper case,
 // subsquare letters lower case. Latitude north and longitude east positive.

@@ -63,7 +63,7 @@ TEST_F(StationFiles, Panel88ShowsAndHidesTheButtonsThatActOnTheStationTable) {
   wait();
   EXPECT_EQ(boxes.texts(Kind::Information),
             (QStringList{QString::fromLatin1(kMsgXlsReading), QString::fromLatin1(kMsgXlsRead)}));
-  EXPECT_EQ(form.stationTable.rowTotal(), 470);
+  EXPECT_EQ(form.stationTable.rowTotal(), kStationTableRows);  // never fewer than the standard table
   EXPECT_EQ(form.stationTable.shownText(0, 460), QStringLiteral("Home QTH"));
 
   boxes.clear();

@@ -1,6 +1,7 @@
 // The folders' layering: a folder includes nothing from a folder above it.
-// src/core is at the bottom; the subsystem folders sit above it; the
-// composition root (src/app) above them; the windows (src/ui) on top.
+// src/core is at the bottom; the workbook formats (src/workbook) above it;
+// the subsystem folders above them; the composition root (src/app) above
+// them; the windows (src/ui) on top.
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,9 @@ TEST(Layering, NoFolderIncludesAFolderAboveIt) {
     const char* folder;
     QStringList above;
   } layers[] = {
-      {"core", subsystems + horizon + QStringList{"app", "ui"}},
-      {"horizon", subsystems + QStringList{"app", "ui"}},
+      {"core", subsystems + horizon + QStringList{"workbook", "app", "ui"}},
+      {"horizon", subsystems + QStringList{"workbook", "app", "ui"}},
+      {"workbook", subsystems + horizon + QStringList{"app", "ui"}},
       {"rotator", {"app", "ui"}},  {"stations", {"app", "ui"}}, {"objects", {"app", "ui"}},
       {"help", {"app", "ui"}},     {"radio", {"app", "ui"}},    {"planner", {"app", "ui"}},
       {"decoder", {"app", "ui"}},

@@ -1,6 +1,10 @@
-// libFuzzer target for the grid file reader. Any input must be read or refused
+// libFuzzer target for the grid file reader, entered as the program loads a
+// file (its size limit first). Any input must be read or refused
 // with a message, never crash; a table that was read must write a file that
 // reads back and writes the very same bytes again.
+#include <unistd.h>
+
+#include <QFile>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +15,21 @@
 using namespace skyfollow;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-  GridTable table;
-  const GridResult read = parseGridIni(bytes, table);
+  static const QString path = QStringLiteral("/tmp/skyfollow-grid-fuzz-%1.ini").arg(getpid());
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
+      return 0;
+    }
+  }
+  GridModel loaded;
+  const GridResult read = GridIniLoad(loaded, path);
   if (!read.ok()) {
     if (read.error.isEmpty()) std::abort();
     return 0;
   }
+  GridTable table = loaded.table();
 
   const QByteArray once = serializeGridIni(table);
   GridTable again;

@@ -1,4 +1,5 @@
-// libFuzzer target for the .xlsx reader. An input that begins with "PK" is
+// libFuzzer target for the .xlsx reader, entered as the program reads any
+// workbook (content sniffing and size limits first). An input that begins with "PK" is
 // taken as a whole workbook file; any other input is split at bytes 0x01
 // into the sheet, the shared strings and the styles, which are
 // packed with a fixed workbook into a zip (stored, so mutations reach the XML
@@ -15,10 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "stations/grid_table.h"
-#include "stations/workbook_table.h"
-#include "stations/xlsx_reader.h"
-#include "stations/xlsx_writer.h"
+#include "workbook/grid_table.h"
+#include "workbook/workbook_table.h"
+#include "workbook/workbook_reader.h"
+#include "workbook/xlsx_writer.h"
 
 using namespace skyfollow;
 
@@ -53,6 +54,11 @@ bool writeWorkbook(const QList<QByteArray>& parts) {
   return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// Binary workbooks are xls_fuzz's part.
+GridResult noBiff(const QString&, const SheetSelector&, const WorkbookLimits&, WorkbookSheet&) {
+  return GridResult::failure(QStringLiteral("not here"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxUnpackedBytes = 8 << 20;
   limits.maxCells = 100000;
   WorkbookSheet sheet;
-  const GridResult read = readXlsxSheet(fuzzPath(), SheetSelector::byIndex(1), limits, sheet);
+  const GridResult read = readWorkbookSheet(fuzzPath(), SheetSelector::byIndex(1), sheet, limits, noBiff);
   if (!read.ok()) {
     if (read.error.isEmpty()) std::abort();
     return 0;
@@ -81,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(written) != written.size()) return 0;
   f.close();
   WorkbookSheet again;
-  const GridResult reread = readXlsxSheet(fuzzPath(), SheetSelector::byIndex(1), {}, again);
+  const GridResult reread = readWorkbookSheet(fuzzPath(), SheetSelector::byIndex(1), again, {}, noBiff);
   if (!reread.ok()) {
     std::fprintf(stderr, "written workbook does not read back: %s\n", qPrintable(reread.error));
     std::abort();

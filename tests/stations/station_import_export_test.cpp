@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <optional>
 
@@ -15,7 +16,9 @@
 #include "stations/grid_model.h"
 #include "stations/grid_xls.h"
 #include "stations/station_table.h"
+#include "workbook/workbook_reader.h"
 #include "support/fake_services.h"
+#include "support/fake_xls_reader.h"
 #include "support/temp_work_dir.h"
 #include "support/workbook_fixtures.h"
 
@@ -101,7 +104,7 @@ TEST_F(ImportExport, ImportIniReplacesTheTableOrSaysWhyNot) {
                         "[Value]\r\n0 2=008Planner row\r\n"));
   ASSERT_TRUE(run(&StationImportExport::ImportINIClick));
   EXPECT_EQ(boxes.calls, (std::vector<Call>{{Kind::Information, QString::fromLatin1(kMsgIniRead)}}));
-  EXPECT_EQ(grid.rowTotal(), 3);
+  EXPECT_EQ(grid.rowTotal(), kStationTableRows);  // never fewer rows than the standard table
   EXPECT_EQ(grid.shownText(0, 2), QStringLiteral("Planner row"));
 }
 
@@ -167,7 +170,7 @@ TEST_F(ImportExport, ImportXlsReadsOffThisThreadAndReplacesTheTableWhole) {
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_FALSE(commands.busy());
-  EXPECT_EQ(grid.rowTotal(), 501);
+  EXPECT_EQ(grid.rowTotal(), kStationTableRows);  // never fewer rows than the standard table
   // Nothing was written to the station database file.
   EXPECT_FALSE(QFile::exists(dir.filePath("DADORIDOR.ini")));
 }
@@ -210,4 +213,86 @@ TEST_F(ImportExport, AStationAddedInASpreadsheetComesBackWithTheRest) {
   EXPECT_EQ(grid.shownText(0, 461), QStringLiteral("Dwingeloo"));
   EXPECT_EQ(grid.shownText(5, 461), QStringLiteral("52"));
   EXPECT_EQ(grid.shownText(12, 461), QStringLiteral("E"));
+}
+
+// Saved with "Save.xls", converted by LibreOffice to .xls and to .xlsx, edited
+// and imported (see workbooks/libreoffice/make.sh): LibreOffice drops the
+// frozen panes, and its .xls the empty user rows; the table keeps both.
+TEST_F(ImportExport, AStationTableBackFromLibreOfficeKeepsItsShapeAndEdits) {
+  const QString folder = QStringLiteral(SKYFOLLOW_SOURCE_DIR "/tests/stations/workbooks/libreoffice/");
+  for (const char* name : {"edited-lo.xls", "edited-lo.xlsx"}) {
+    SCOPED_TRACE(name);
+    const QString path = folder + QLatin1String(name);
+    WorkbookSheet raw;
+    ASSERT_TRUE(readWorkbookSheet(path, SheetSelector::byIndex(1), raw).ok());
+    EXPECT_EQ(raw.frozenRows + raw.frozenCols, 0);  // what LibreOffice wrote
+    if (QByteArray(name).endsWith(".xls")) EXPECT_LT(raw.rows, kStationTableRows);
+
+    grid.setTable(stationTableTemplate(10));
+    QFile::remove(dir.filePath("ORBISDB.xls"));
+    ASSERT_TRUE(QFile::copy(path, dir.filePath("ORBISDB.xls")));
+    boxes.clear();
+    ASSERT_TRUE(run(&StationImportExport::ImportXLSClick));
+    EXPECT_EQ(boxes.texts(Kind::Information), (QStringList{kReading, QString::fromLatin1(kMsgXlsRead)}));
+    EXPECT_EQ(grid.fixedRows(), 1);
+    EXPECT_EQ(grid.fixedCols(), 1);
+    EXPECT_EQ(grid.rowTotal(), kStationTableRows);
+    const GridTable& t = grid.table();
+    EXPECT_EQ(t.cell(kColHeight, 1), GridCell::makeNumber(123));  // the height changed
+    EXPECT_EQ(t.cell(kColLocation, 1).text, QStringLiteral("Sov Mil Order of Malta"));
+    EXPECT_EQ(t.cell(kColLocation, 460).text, QStringLiteral("Edited QTH"));  // the station added
+    EXPECT_EQ(t.cell(kColCall, 460).text, QStringLiteral("DL9ZZZ"));
+    for (int col : {kColTimeZone, kColHeight, kColLatDeg, kColLatMin, kColLatSec, kColLonDeg, kColLonMin, kColLonSec}) {
+      EXPECT_EQ(t.cell(col, 460).type, CellType::Number) << col;
+    }
+    EXPECT_EQ(t.cell(kColHeight, 460).number, 45);
+    EXPECT_EQ(t.cell(kColLatHemisphere, 460).text, QStringLiteral("N"));
+  }
+}
+
+// Numbers that came in as texts are saved as numbers; a sheet of another
+// shape keeps its own fixed rows and columns and its texts.
+TEST_F(ImportExport, NumbersTypedAsTextsAreSavedAsNumbers) {
+  GridTable t = grid.table();
+  t.cells.insert(GridTable::cellKey(kColHeight, 460), GridCell::makeText(QStringLiteral(" 45 ")));
+  t.cells.insert(GridTable::cellKey(kColLatMin, 460), GridCell::makeText(QStringLiteral("5.5")));
+  t.cells.insert(GridTable::cellKey(kColLocator, 460), GridCell::makeText(QStringLiteral("1234")));
+  grid.setTable(t);
+  ASSERT_TRUE(run(&StationImportExport::SaveXLSClick));
+  WorkbookSheet saved;
+  ASSERT_TRUE(readWorkbookSheet(dir.filePath("ORBISDB.xls"), SheetSelector::byIndex(1), saved).ok());
+  EXPECT_EQ(saved.cells.value(GridTable::cellKey(kColHeight, 460)), GridCell::makeNumber(45));
+  EXPECT_EQ(saved.cells.value(GridTable::cellKey(kColLatMin, 460)), GridCell::makeNumber(5.5));
+  EXPECT_EQ(saved.cells.value(GridTable::cellKey(kColLocator, 460)).type, CellType::Text);
+
+  GridTable other;
+  other.colCount = 13;
+  other.rowCount = 3;
+  other.fixedRows = other.fixedCols = 0;
+  other.cells.insert(GridTable::cellKey(4, 1), GridCell::makeText(QStringLiteral("45")));
+  fitStationTable(other);
+  EXPECT_EQ(other.fixedRows + other.fixedCols, 0);
+  EXPECT_EQ(other.cell(4, 1).type, CellType::Text);
+  EXPECT_EQ(other.rowCount, kStationTableRows);
+}
+
+// A workbook that kills the contained reader: one error box naming the file,
+// and the table as it was.
+TEST_F(ImportExport, AWorkbookThatKillsTheReaderLeavesTheTable) {
+  QTemporaryDir readers;
+  const QString reader = skyfollow::test::writeFakeXlsReader(readers, QStringLiteral("reader"),
+                                                             skyfollow::test::kSegfaultingReader);
+  const QByteArray previous = qgetenv("SKYFOLLOW_XLS_READER");
+  qputenv("SKYFOLLOW_XLS_READER", QFile::encodeName(reader));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/tests/fuzz/seeds/xls/xlwt-stations.xls"),
+                          dir.filePath("ORBISDB.xls")));
+  const bool ended = run(&StationImportExport::ImportXLSClick);
+  qputenv("SKYFOLLOW_XLS_READER", previous);
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(boxes.errors().size(), 1);
+  EXPECT_TRUE(boxes.errors()[0].startsWith(QStringLiteral("ORBISDB.xls has not been read: \"")));
+  EXPECT_TRUE(boxes.errors()[0].contains(QStringLiteral("ORBISDB.xls\" cannot be read: the binary workbook reader died")))
+      << boxes.errors()[0].toStdString();
+  EXPECT_EQ(boxes.texts(Kind::Information), QStringList{kReading});
+  expectUnchanged();
 }

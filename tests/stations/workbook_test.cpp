@@ -11,7 +11,7 @@
 #include "stations/grid_model.h"
 #include "stations/grid_xls.h"
 #include "stations/station_table.h"
-#include "stations/workbook_table.h"
+#include "workbook/workbook_table.h"
 #include "support/workbook_fixtures.h"
 
 using namespace skyfollow;

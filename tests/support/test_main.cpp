@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SKYFOLLOW_SOURCE_DIR "/tests/support/offscreen_screen.json");
 #endif
+  // Binary workbooks are read by the helper program the build made.
+  if (qEnvironmentVariableIsEmpty("SKYFOLLOW_XLS_READER")) {
+    qputenv("SKYFOLLOW_XLS_READER", SKYFOLLOW_BINARY_DIR "/tools/skyfollow-xls-reader");
+  }
   TestApp app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <GeographicLib/Geodesic.hpp>
@@ -21,6 +22,7 @@
 #include "support/fake_ephemeris.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
+#include "support/fake_xls_reader.h"
 #include "support/sample_stations.h"
 #include "support/temp_work_dir.h"
 #include "ui/add_station_dialog.h"
@@ -333,6 +335,51 @@ TEST_F(StationWindowTest, AddStationFromCallAndLocatorThroughToTheDxPanel) {
   const double shownBearing = leadingFigure(main.shownCaption(QStringLiteral("Panel1902")));
   EXPECT_NEAR(shownKm, km, km * 0.005) << main.shownCaption(QStringLiteral("Panel1901")).toStdString();
   EXPECT_NEAR(shownBearing, bearing, 0.5) << main.shownCaption(QStringLiteral("Panel1902")).toStdString();
+}
+
+// "Import.xls" of a workbook that kills the contained reader: one error box,
+// and the table with its unsaved edits as it was.
+TEST_F(StationWindowTest, AWorkbookThatKillsTheReaderKeepsTheTableAndItsEdits) {
+  form.stations.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&stations));
+  GridView* grid = stations.grid();
+  grid->setFocus();
+  form.stations.grid.setCurrentCell(0, kUserFirstRow);
+  form.stations.fire(QStringLiteral("ProfGrid1"), UiEvent::Click);
+  QTest::keyClicks(grid, QStringLiteral("M"));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y Shack"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.stations.grid.shownText(0, kUserFirstRow), QStringLiteral("My Shack"));
+  ASSERT_TRUE(form.stations.hasUnsavedChanges());
+  const GridTable before = form.stations.grid.table();
+
+  QTemporaryDir readers;
+  const QString reader = test::writeFakeXlsReader(readers, QStringLiteral("reader"), test::kSegfaultingReader);
+  const QByteArray previous = qgetenv("SKYFOLLOW_XLS_READER");
+  qputenv("SKYFOLLOW_XLS_READER", QFile::encodeName(reader));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/tests/fuzz/seeds/xls/xlwt-stations.xls"),
+                          dir.filePath(QStringLiteral("ORBISDB.xls"))));
+  boxes.clear();
+  QWidget* import = part("ImportXLS");
+  if (import->isVisible()) {
+    QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, import->rect().center());
+  } else {
+    form.stations.fire(QStringLiteral("ImportXLS"), UiEvent::Click);
+  }
+  const bool ended = QTest::qWaitFor([&] { return !form.stationFiles.commands.busy(); }, 20000);
+  qputenv("SKYFOLLOW_XLS_READER", previous);
+  ASSERT_TRUE(ended);
+  QCoreApplication::processEvents();
+  const QStringList errors = boxes.errors();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("ORBISDB.xls\" cannot be read: the binary workbook reader died")))
+      << errors[0].toStdString();
+  EXPECT_EQ(form.stations.grid.table().cells, before.cells);
+  EXPECT_EQ(form.stations.grid.rowTotal(), before.rowCount);
+  EXPECT_EQ(form.stations.grid.shownText(0, kUserFirstRow), QStringLiteral("My Shack"));
+  EXPECT_TRUE(form.stations.hasUnsavedChanges());
+  EXPECT_TRUE(stations.isVisible());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "stations/zip_archive.h"
+#include "workbook/zip_archive.h"
 
 #include <minizip/unzip.h>
 

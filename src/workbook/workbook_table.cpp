@@ -1,4 +1,4 @@
-#include "stations/workbook_table.h"
+#include "workbook/workbook_table.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "stations/xlsx_writer.h"
+#include "workbook/xlsx_writer.h"
 
 #include <xlsxwriter.h>
 

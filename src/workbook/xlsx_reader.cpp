@@ -1,13 +1,13 @@
-#include "stations/xlsx_reader.h"
+#include "workbook/xlsx_reader.h"
 
 #include <QDir>
 #include <QHash>
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include "stations/xlsx_parts.h"
-#include "stations/xlsx_sheet_parser.h"
-#include "stations/zip_archive.h"
+#include "workbook/xlsx_parts.h"
+#include "workbook/xlsx_sheet_parser.h"
+#include "workbook/zip_archive.h"
 
 namespace skyfollow {
 

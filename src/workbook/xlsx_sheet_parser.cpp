@@ -1,9 +1,9 @@
-#include "stations/xlsx_sheet_parser.h"
+#include "workbook/xlsx_sheet_parser.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "stations/xlsx_parts.h"
+#include "workbook/xlsx_parts.h"
 
 namespace skyfollow {
 

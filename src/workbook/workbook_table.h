@@ -8,8 +8,8 @@
 // (points), [Cell.Font.Style] (bold 1, italic 2, underline 4, strike-through
 // 8) and [Cell.Font.Color]; fill colours are its cell colours.
 
-#include "stations/grid_table.h"
-#include "stations/workbook_sheet.h"
+#include "workbook/grid_table.h"
+#include "workbook/workbook_sheet.h"
 
 namespace skyfollow {
 

@@ -10,8 +10,8 @@
 #include <QXmlStreamReader>
 #include <optional>
 
-#include "stations/grid_ini.h"
-#include "stations/workbook_sheet.h"
+#include "workbook/grid_result.h"
+#include "workbook/workbook_sheet.h"
 
 namespace skyfollow::xlsx {
 

@@ -1,4 +1,4 @@
-#include "stations/grid_table.h"
+#include "workbook/grid_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "stations/workbook_sheet.h"
+#include "workbook/workbook_sheet.h"
 
 #include <cmath>
 

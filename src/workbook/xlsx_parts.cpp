@@ -1,4 +1,4 @@
-#include "stations/xlsx_parts.h"
+#include "workbook/xlsx_parts.h"
 
 #include <cmath>
 

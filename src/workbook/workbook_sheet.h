@@ -14,7 +14,7 @@
 #include <QString>
 #include <optional>
 
-#include "stations/grid_table.h"
+#include "workbook/grid_table.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcWorkbook)
 

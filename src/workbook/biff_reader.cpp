@@ -1,4 +1,4 @@
-#include "stations/biff_reader.h"
+#include "workbook/biff_reader.h"
 
 #include <freexl.h>
 

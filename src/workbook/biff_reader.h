@@ -11,8 +11,8 @@
 
 #include <QString>
 
-#include "stations/grid_ini.h"
-#include "stations/workbook_sheet.h"
+#include "workbook/grid_result.h"
+#include "workbook/workbook_sheet.h"
 
 namespace skyfollow {
 

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace skyfollow {
@@ -15,6 +16,11 @@ ModelPicker::ModelPicker(const ModelPickerNames& n, QWidget* parent) : QWidget(p
   search_->setToolTip(searchHint);
   search_->setPlaceholderText(n.placeholder);
   search_->setClearButtonEnabled(true);
+  // The line edit's own clear button is a control of its own for a screen reader.
+  for (QToolButton* clear : search_->findChildren<QToolButton*>()) {
+    clear->setAccessibleName(tr("Clear search"));
+    clear->setAccessibleDescription(tr("Empty the search field and show every model"));
+  }
   models_ = new QListWidget(this);
   models_->setObjectName(n.listObject);
   models_->setAccessibleName(n.listName);

@@ -118,7 +118,9 @@ TEST_F(DecoderFollowTest, DxPositionFromTableCall3GridOrCountry) {
     sendDx(QStringLiteral("PA3ZZZ"), QStringLiteral("JO21"));  // another DX between the rows
     sendDx(QString::fromLatin1(r.call), QString::fromLatin1(r.grid));
     double wantLat = r.lat, wantLon = r.lon;
-    if (wantLat == 0) ASSERT_TRUE(gridSquareCentre(QString::fromLatin1(r.shownGrid), wantLat, wantLon));
+    if (wantLat == 0) {
+      ASSERT_TRUE(gridSquareCentre(QString::fromLatin1(r.shownGrid), wantLat, wantLon));
+    }
     EXPECT_TRUE(s.DxShown);
     EXPECT_EQ(s.DxCall, QString::fromLatin1(r.call));
     EXPECT_EQ(s.DxGrid, QString::fromLatin1(r.shownGrid));

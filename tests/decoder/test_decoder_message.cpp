@@ -129,8 +129,12 @@ TEST(DecoderMessage, ReadsDatagramsOfTheRealProgram) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const DecoderMessage m = parseDecoderMessage(f.readAll());
     EXPECT_NE(m.kind, Kind::Refused) << name.toStdString() << ": " << m.refusal.toStdString();
-    if (name.startsWith(QStringLiteral("heartbeat"))) EXPECT_EQ(m.kind, Kind::Heartbeat) << name.toStdString();
-    if (name.startsWith(QStringLiteral("status"))) EXPECT_EQ(m.kind, Kind::Status) << name.toStdString();
+    if (name.startsWith(QStringLiteral("heartbeat"))) {
+      EXPECT_EQ(m.kind, Kind::Heartbeat) << name.toStdString();
+    }
+    if (name.startsWith(QStringLiteral("status"))) {
+      EXPECT_EQ(m.kind, Kind::Status) << name.toStdString();
+    }
     EXPECT_EQ(m.id, "WSJT-X") << name.toStdString();
   }
 }

@@ -48,11 +48,11 @@ struct Direct {
 std::string show(const std::vector<SecondInterval>& v) {
   std::string out;
   for (const auto& i : v) {
-    out += "[" +
-           QDateTime::fromSecsSinceEpoch(kStart + i.begin, Qt::UTC).toString(Qt::ISODate).toStdString() +
-           ", " +
-           QDateTime::fromSecsSinceEpoch(kStart + i.end, Qt::UTC).toString(Qt::ISODate).toStdString() +
-           ") ";
+    out += '[';
+    out += QDateTime::fromSecsSinceEpoch(kStart + i.begin, Qt::UTC).toString(Qt::ISODate).toStdString();
+    out += ", ";
+    out += QDateTime::fromSecsSinceEpoch(kStart + i.end, Qt::UTC).toString(Qt::ISODate).toStdString();
+    out += ") ";
   }
   return out;
 }

@@ -226,7 +226,9 @@ TEST_F(ImportExport, AStationTableBackFromLibreOfficeKeepsItsShapeAndEdits) {
     WorkbookSheet raw;
     ASSERT_TRUE(readWorkbookSheet(path, SheetSelector::byIndex(1), raw).ok());
     EXPECT_EQ(raw.frozenRows + raw.frozenCols, 0);  // what LibreOffice wrote
-    if (QByteArray(name).endsWith(".xls")) EXPECT_LT(raw.rows, kStationTableRows);
+    if (QByteArray(name).endsWith(".xls")) {
+      EXPECT_LT(raw.rows, kStationTableRows);
+    }
 
     grid.setTable(stationTableTemplate(10));
     QFile::remove(dir.filePath("ORBISDB.xls"));

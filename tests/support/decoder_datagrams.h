@@ -50,8 +50,8 @@ inline QByteArray heartbeat(const QString& id = QStringLiteral("WSJT-X")) {
 struct StatusFields {
   std::uint64_t dialHz = 144'120'000;
   QString mode = QStringLiteral("Q65");
-  QString dxCall;
-  QString dxGrid;
+  QString dxCall{};
+  QString dxGrid{};
   QString deCall = QStringLiteral("PA3XYZ");
   QString deGrid = QStringLiteral("JO32KT");
   bool transmitting = false;

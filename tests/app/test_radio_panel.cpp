@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QThread>
 
+#include <cmath>
+#include <utility>
+
 #include "app/main_form.h"
 #include "radio/hamlib_rig.h"
 #include "radio/radio_settings_file.h"
@@ -83,35 +86,35 @@ TEST_F(RadioPanelTest, EachModeSendsTheFiguresTheWindowShows) {
     ProgramRun run;
     EXPECT_EQ(run.form.display.itemIndex(QStringLiteral("DopplerMode")), c.modeIndex);
     ASSERT_EQ(run.form.display.caption(QStringLiteral("Panel48")), QStringLiteral("21.0"));
-    // The start-up cycle ran on 1296 MHz: wait for the radio on this band.
-    ASSERT_TRUE(run.cycleUntil([&] {
-      return run.report().rxHz && run.report().txHz && *run.report().rxHz > 1e10L && *run.report().txHz > 1e10L;
-    }));
     const double band = 10368e6;
+    // What the radio should be set to, from the figures the window shows now.
+    const auto wanted = [&] {
+      const double echoHeard = run.kHzOf("Panel46");  // "Rx echo heard here"
+      const double txToNett = run.kHzOf("Panel50");   // "Tx this Freq to nett"
+      const double homeDx = run.kHzOf("Panel902");    // Hz
+      const double echo = run.kHzOf("Panel901");      // Hz
+      switch (c.modeIndex) {
+        case 1: return std::pair{band + echoHeard * 1e3, band + run.kHzOf("Panel45") * 1e3};
+        case 2: return std::pair{band + run.kHzOf("Panel48") * 1e3, band + txToNett * 1e3};
+        case 3: return std::pair{band + 21.0e3 + homeDx, band + 18.0e3 - homeDx};
+        default: return std::pair{band + 21.0e3 + echo / 2, band + 18.0e3 - echo / 2};
+      }
+    };
+    // The start-up cycle ran on 1296 MHz and the receive clicks each retuned:
+    // the radio's reports come in order, so wait for the one of the present figures.
+    run.cycleUntil([&] {
+      const auto [rxWant, txWant] = wanted();
+      return run.report().rxHz && run.report().txHz &&
+             std::abs(static_cast<double>(*run.report().rxHz) - rxWant) <= 1.0 &&
+             std::abs(static_cast<double>(*run.report().txHz) - txWant) <= 1.0;
+    });
+    ASSERT_TRUE(run.report().rxHz && run.report().txHz);
     const double rx = static_cast<double>(*run.report().rxHz);
     const double tx = static_cast<double>(*run.report().txHz);
-    const double echoHeard = run.kHzOf("Panel46");   // "Rx echo heard here"
-    const double txToNett = run.kHzOf("Panel50");    // "Tx this Freq to nett"
-    const double homeDx = run.kHzOf("Panel902");     // Hz
-    const double echo = run.kHzOf("Panel901");       // Hz
-    ASSERT_EQ(homeDx, 217);                          // (1234 - 800) / 2
-    switch (c.modeIndex) {
-      case 1:
-        EXPECT_NEAR(rx, band + echoHeard * 1e3, 1.0);
-        EXPECT_NEAR(tx, band + run.kHzOf("Panel45") * 1e3, 1.0);
-        break;
-      case 2:
-        EXPECT_NEAR(rx, band + run.kHzOf("Panel48") * 1e3, 1.0);
-        EXPECT_NEAR(tx, band + txToNett * 1e3, 1.0);
-        break;
-      case 3:
-        EXPECT_NEAR(rx, band + 21.0e3 + homeDx, 1.0);
-        EXPECT_NEAR(tx, band + 18.0e3 - homeDx, 1.0);
-        break;
-      default:
-        EXPECT_NEAR(rx, band + 21.0e3 + echo / 2, 1.0);
-        EXPECT_NEAR(tx, band + 18.0e3 - echo / 2, 1.0);
-    }
+    ASSERT_EQ(run.kHzOf("Panel902"), 217);  // (1234 - 800) / 2
+    const auto [rxWant, txWant] = wanted();
+    EXPECT_NEAR(rx, rxWant, 1.0);
+    EXPECT_NEAR(tx, txWant, 1.0);
     EXPECT_EQ(run.form.display.color(QStringLiteral("RadioState")), colors::Green);
     EXPECT_TRUE(run.form.display.caption(QStringLiteral("RadioState"))
                     .contains(QString::number(rx / 1e6, 'f', 6)));

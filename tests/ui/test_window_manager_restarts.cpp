@@ -66,24 +66,26 @@ class UnderWindowManager : public ::testing::Test {
     }
   }
 
-  // A free display number, the virtual screen on it and Openbox.
+  // The virtual screen on a display number Xvfb picks itself (tests run in
+  // parallel: a number chosen here could be taken by the next one), then Openbox.
   void startDisplay() {
-    int n = 140;
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-      ++n;
-    display_ = QStringLiteral(":%1").arg(n);
+    xvfb_ = std::make_unique<QProcess>();
+    xvfb_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                          QStringLiteral("0"),
+                                          QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(xvfb_->waitForStarted());
+    QByteArray number;
+    ASSERT_TRUE(waitFor([&] {
+      xvfb_->waitForReadyRead(100);
+      number += xvfb_->readAllStandardOutput();
+      return number.contains('\n');
+    })) << "Xvfb did not say which display it took";
+    display_ = QStringLiteral(":%1").arg(number.trimmed().toInt());
     env_ = QProcessEnvironment::systemEnvironment();
     env_.insert(QStringLiteral("DISPLAY"), display_);
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    xvfb_ = std::make_unique<QProcess>();
-    xvfb_->start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(xvfb_->waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }))
-        << "Xvfb did not come up on " << display_.toStdString();
     wm_ = std::make_unique<QProcess>();
     wm_->setProcessEnvironment(env_);
     wm_->start(QStringLiteral("openbox"), {});

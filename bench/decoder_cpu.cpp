@@ -20,26 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main_form.h"
-#include "core/precise_ephemeris.h"
-#include "core/qt_clock.h"
-#include "process_cpu.h"
+#include "whole_program.h"
 #include "support/decoder_datagrams.h"
-#include "support/fake_serial_port.h"
-#include "support/fake_services.h"
-#include "ui/main_window.h"
-#include "ui/qt_services.h"
 
 namespace {
 
-double runFor(int seconds) {
-  const double cpu0 = processCpuSeconds();
-  QElapsedTimer wall;
-  wall.start();
-  QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::exit(0); });
-  QApplication::exec();
-  return 100.0 * (processCpuSeconds() - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
-}
 
 const char* const kCalls[][2] = {{"W5UN", "EM13"}, {"DL7APV", "JO62"}, {"K1JT", "FN20"}, {"OH2XX", "KP20le"}};
 
@@ -53,25 +38,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   QTemporaryDir work;
-  for (const QString& name : QDir(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data")).entryList({"*.bmp"}))
-    QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data/") + name, work.filePath(name));
-  QDir::setCurrent(work.path());
+  enterScratchWorkFolder(work);
 
-  skyfollow::test::RecordingMessageBoxes boxes;
-  skyfollow::QtTimers timers;
-  skyfollow::QtClock clock;
-  skyfollow::PreciseEphemeris ephemeris;
-  skyfollow::test::FakeSerialPort port;
-  skyfollow::MainForm form(skyfollow::Services{ephemeris, clock, boxes, timers, port});
-  skyfollow::connectTimers(timers, form);
-  skyfollow::TForm1 Form1(form);
-  Form1.resize(1021, 798);
-  Form1.show();
-  form.shell.FormShow();
+  RunningProgram program;
+  skyfollow::MainForm& form = program.form;
+  program.show();
   form.state.HomeCall = QStringLiteral("PA3XYZ");
   form.state.HomeGrid = QStringLiteral("JO32KT");
 
-  const double off = runFor(seconds);
+  const double off = cpuPercentOver(seconds);
 
   QUdpSocket probe;
   probe.bind(QHostAddress::LocalHost, 0);
@@ -96,7 +71,7 @@ int main(int argc, char** argv) {
     ++sent;
   });
   every.start();
-  const double on = runFor(seconds);
+  const double on = cpuPercentOver(seconds);
   every.stop();
 
   // One Status from datagram to DX panel, averaged over many (each a new DX).
@@ -118,6 +93,6 @@ int main(int argc, char** argv) {
   std::printf("cpu_percent_of_one_core: link off %.3f  link on %.3f  difference %.3f\n", off, on, on - off);
   std::printf("one Status to the DX panel: %.1f us of CPU (%.5f %% of a core at one a %d s)\n", perStatusUs,
               100.0 * perStatusUs / 1e6 / intervalS, intervalS);
-  std::printf("message boxes during the run: %zu\n", boxes.calls.size());
+  std::printf("message boxes during the run: %zu\n", program.boxes.calls.size());
   return 0;
 }

@@ -23,15 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/main_form.h"
-#include "process_cpu.h"
-#include "core/precise_ephemeris.h"
-#include "core/qt_clock.h"
-#include "support/fake_serial_port.h"
-#include "support/fake_services.h"
-#include "ui/main_window.h"
+#include "whole_program.h"
 #include "ui/objects_window.h"
-#include "ui/qt_services.h"
 
 int main(int argc, char** argv) {
   int seconds = 60;
@@ -50,22 +43,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   QTemporaryDir work;
-  for (const QString& name : QDir(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data")).entryList({"*.bmp"}))
-    QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data/") + name, work.filePath(name));
-  QDir::setCurrent(work.path());
+  enterScratchWorkFolder(work);
 
-  skyfollow::test::RecordingMessageBoxes boxes;
-  skyfollow::QtTimers timers;
-  skyfollow::QtClock clock;
-  skyfollow::PreciseEphemeris ephemeris;
-  skyfollow::test::FakeSerialPort port;
-  skyfollow::MainForm form(skyfollow::Services{ephemeris, clock, boxes, timers, port});
-  skyfollow::connectTimers(timers, form);
-  skyfollow::TForm1 Form1(form);
-  Form1.resize(1021, 798);
+  RunningProgram program;
+  skyfollow::MainForm& form = program.form;
+  skyfollow::TForm1& Form1 = program.window;
   skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
-  Form1.show();
-  form.shell.FormShow();
+  program.show();
   form.objects.setPrecisePositions(!classic);
   form.state.HomeLat = 52.8123L;
   form.state.HomeLon = 6.3961L;
@@ -101,11 +85,12 @@ int main(int argc, char** argv) {
   std::printf("objects window visible: %d, tracked row %d (%s), objects timer %d, cycle timer %d\n",
               Form7.isVisible(), form.objects.SelectedRow,
               qPrintable(form.display.caption(QStringLiteral("Panel101"))),
-              timers.isEnabled(skyfollow::TimerId::ObjectsTimer), timers.isEnabled(skyfollow::TimerId::Timer1));
+              program.timers.isEnabled(skyfollow::TimerId::ObjectsTimer),
+              program.timers.isEnabled(skyfollow::TimerId::Timer1));
   std::printf("source az %.4f el %.4f\n", static_cast<double>(form.state.AzSource),
               static_cast<double>(form.state.ElSource));
   std::printf("wall_s: %.1f  cpu_s: %.2f  cpu_percent_of_one_core: %.1f\n", elapsed, cpu,
               100.0 * cpu / elapsed);
-  std::printf("message boxes during the run: %zu\n", boxes.calls.size());
+  std::printf("message boxes during the run: %zu\n", program.boxes.calls.size());
   return 0;
 }

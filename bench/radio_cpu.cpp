@@ -23,27 +23,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/main_form.h"
-#include "process_cpu.h"
-#include "core/precise_ephemeris.h"
-#include "core/qt_clock.h"
+#include "whole_program.h"
 #include "core/time_base.h"
-#include "support/fake_serial_port.h"
-#include "support/fake_services.h"
-#include "ui/main_window.h"
-#include "ui/qt_services.h"
 
 namespace {
 
-// CPU share of one core over `seconds` of the running program.
-double runFor(int seconds) {
-  const double cpu0 = processCpuSeconds();
-  QElapsedTimer wall;
-  wall.start();
-  QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::exit(0); });
-  QApplication::exec();
-  return 100.0 * (processCpuSeconds() - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
-}
 
 }  // namespace
 
@@ -55,26 +39,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   QTemporaryDir work;
-  for (const QString& name : QDir(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data")).entryList({"*.bmp"}))
-    QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data/") + name, work.filePath(name));
-  QDir::setCurrent(work.path());
+  enterScratchWorkFolder(work);
   QFile ini(work.filePath(QStringLiteral("SerialPort.ini")));
   if (!ini.open(QIODevice::WriteOnly) ||
       ini.write("[Radio]\r\nModel=1\r\nDoppler=Off\r\nLO10368=10224\r\n") < 0)
     return 1;
   ini.close();
 
-  skyfollow::test::RecordingMessageBoxes boxes;
-  skyfollow::QtTimers timers;
-  skyfollow::QtClock clock;
-  skyfollow::PreciseEphemeris ephemeris;
-  skyfollow::test::FakeSerialPort port;
-  skyfollow::MainForm form(skyfollow::Services{ephemeris, clock, boxes, timers, port});
-  skyfollow::connectTimers(timers, form);
-  skyfollow::TForm1 Form1(form);
-  Form1.resize(1021, 798);
-  Form1.show();
-  form.shell.FormShow();
+  RunningProgram program;
+  skyfollow::MainForm& form = program.form;
+  program.show();
   form.state.BandIndex = 12;
   form.state.FreqMHz = 47088;
   // The hour of the coming day where the echo Doppler changes fastest.
@@ -82,11 +56,11 @@ int main(int argc, char** argv) {
   int best = 0;
   for (int minutes = 0; minutes < 1440; minutes += 30) {
     form.state.TestOffsetMin = minutes;
-    const auto t = skyfollow::decodeDateTime(skyfollow::TimeBase(form.state, clock));
+    const auto t = skyfollow::decodeDateTime(skyfollow::TimeBase(form.state, program.clock));
     auto doppler = [&](int second) {
-      ephemeris.DataToDLL(t.Year, t.Month, t.Day, t.Hour, t.Minute, second, form.state.HomeHeight,
-                          form.state.HomeLat, form.state.HomeLon, 0, 0, 47088);
-      return ephemeris.GetDoppler();
+      program.ephemeris.DataToDLL(t.Year, t.Month, t.Day, t.Hour, t.Minute, second, form.state.HomeHeight,
+                                  form.state.HomeLat, form.state.HomeLon, 0, 0, 47088);
+      return program.ephemeris.GetDoppler();
     };
     const double rate = std::fabs(doppler(59) - doppler(0)) / 59;
     if (rate > fastest) {
@@ -111,10 +85,10 @@ int main(int argc, char** argv) {
                      lastRx = r.rxHz;
                    });
 
-  const double off = runFor(seconds);
+  const double off = cpuPercentOver(seconds);
   form.display.setItemIndex(QStringLiteral("DopplerMode"), 4);  // Constant on Moon
   form.fire(QStringLiteral("DopplerMode"), skyfollow::UiEvent::Click);
-  const double on = runFor(seconds);
+  const double on = cpuPercentOver(seconds);
 
   std::printf("platform: %s, simulation %s, %d s a phase\n", qPrintable(QGuiApplication::platformName()),
               simulate ? "on" : "off", seconds);
@@ -122,6 +96,6 @@ int main(int argc, char** argv) {
               retunes);
   std::printf("cpu_percent_of_one_core: radio off %.2f  radio connected %.2f  difference %.2f\n", off, on,
               on - off);
-  std::printf("message boxes during the run: %zu\n", boxes.calls.size());
+  std::printf("message boxes during the run: %zu\n", program.boxes.calls.size());
   return 0;
 }

@@ -18,14 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main_form.h"
-#include "process_cpu.h"
-#include "core/precise_ephemeris.h"
-#include "core/qt_clock.h"
-#include "support/fake_serial_port.h"
-#include "support/fake_services.h"
-#include "ui/main_window.h"
-#include "ui/qt_services.h"
+#include "whole_program.h"
+
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
@@ -35,21 +29,11 @@ int main(int argc, char** argv) {
 
   // A working folder with the arrow pictures, as the program runs in.
   QTemporaryDir work;
-  for (const QString& name : QDir(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data")).entryList({"*.bmp"}))
-    QFile::copy(QStringLiteral(SKYFOLLOW_SOURCE_DIR "/data/") + name, work.filePath(name));
-  QDir::setCurrent(work.path());
+  enterScratchWorkFolder(work);
 
-  skyfollow::test::RecordingMessageBoxes boxes;  // no modal box may stop the run
-  skyfollow::QtTimers timers;
-  skyfollow::QtClock clock;
-  skyfollow::PreciseEphemeris ephemeris;
-  skyfollow::test::FakeSerialPort port;
-  skyfollow::MainForm form(skyfollow::Services{ephemeris, clock, boxes, timers, port});
-  skyfollow::connectTimers(timers, form);
-  skyfollow::TForm1 Form1(form);
-  Form1.resize(1021, 798);
-  Form1.show();
-  form.shell.FormShow();
+  RunningProgram program;
+  skyfollow::MainForm& form = program.form;
+  program.show();
 
   // Simulation on, then the clockwise and up motors by hand: both ticks move
   // the indicator and run the whole cycle every 20 ms.
@@ -71,6 +55,6 @@ int main(int argc, char** argv) {
               static_cast<double>(form.state.AzInd), static_cast<double>(form.state.ElInd));
   std::printf("wall_s: %.1f  cpu_s: %.2f  cpu_percent_of_one_core: %.1f\n", elapsed, cpu,
               100.0 * cpu / elapsed);
-  std::printf("message boxes during the run: %zu\n", boxes.calls.size());
+  std::printf("message boxes during the run: %zu\n", program.boxes.calls.size());
   return 0;
 }

@@ -6,34 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
 #include <QUdpSocket>
 #include <cmath>
 
-#include "app/main_form.h"
-#include "core/precise_ephemeris.h"
-#include "rotator/controller_sim.h"
 #include "support/decoder_datagrams.h"
-#include "support/fake_serial_port.h"
-#include "support/fake_services.h"
+#include "support/simulated_controller_world.h"
 
 namespace skyfollow::test {
 namespace {
 
-constexpr double kStepS = 0.1;
 constexpr DateTime kUnixEpoch = 25569.0;  // 1970-01-01 in the program's day count
 
-class DecoderHoldTest : public ::testing::Test {
+class DecoderHoldTest : public ::testing::Test, public SimulatedControllerWorld {
  protected:
-  DecoderHoldTest() {
-    QLocale::setDefault(QLocale::c());
-    applyStartDefaults(s);
-    s.HomeLat = 52.8123;
-    s.HomeLon = 6.3961;
-    s.HomeHeight = 15;
-    s.HomeTimeZone = 0;
-    form.controller.pictures.setFileCheck([](const QString&) { return QString(); });
-    port.onWrite = [this](const QByteArray& bytes) { sim.receive(bytes); };
+  DecoderHoldTest() : SimulatedControllerWorld(52.8123, 6.3961, 15) {
     log_ = [this](const QString& line) {
       if (line.startsWith(QStringLiteral("C: source")) && line.contains(QStringLiteral("motors ")))
         motorLines.push_back({seconds_, line});
@@ -49,27 +35,13 @@ class DecoderHoldTest : public ::testing::Test {
   // An hour when the Moon stands between 20 and 60 degrees for a while.
   DateTime moonUp() {
     for (DateTime t = encodeDateTime(2026, 3, 1); t < encodeDateTime(2026, 4, 1); t += 1.0 / 24) {
-      const TimeFields f = decodeDateTime(t);
-      moon.DataToDLL(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, s.HomeHeight, s.HomeLat, s.HomeLon, 0, 0,
-                     s.FreqMHz);
+      moonAt(t);
       if (moon.GetElevation() > 25 && moon.GetElevation() < 55) return t;
     }
     ADD_FAILURE() << "no Moon";
     return 0;
   }
 
-  void step() {
-    ++steps_;
-    seconds_ += kStepS;
-    clock.setLocal(start_ + seconds_ / 86400);
-    sim.advance(kStepS);
-    const int perPacket = static_cast<int>(std::lround(1 / (kStepS * options.packetRateHz)));
-    if (steps_ % perPacket == 0) port.inject(sim.positionPacket());
-    if (steps_ % 5 == 0) form.run([this] { form.cycle.TrackingCycle(); });
-  }
-  void runFor(double s) {
-    for (long i = std::lround(s / kStepS); i > 0; --i) step();
-  }
   // The decoder's messages as it sends them: a Status on every change and a
   // Heartbeat every 15 s, for `s` seconds.
   void decoderFor(double s, bool transmitting) {
@@ -112,22 +84,9 @@ class DecoderHoldTest : public ::testing::Test {
     form.decoder.apply(settings);
   }
 
-  PreciseEphemeris moon;
-  FixedClock clock;
-  RecordingMessageBoxes boxes;
-  FlagTimers timers;
-  FakeSerialPort port;
-  MainForm form{Services{moon, clock, boxes, timers, port}};
-  TrackingState& s = form.state;
-  DisplayModel& d = form.display;
-  ControllerSimOptions options;
-  ControllerSim sim{options};
   DecoderSettings settings;
   std::vector<std::pair<double, QString>> motorLines;
   std::function<void(const QString&)> log_;
-  DateTime start_ = 0;
-  double seconds_ = 0;
-  long steps_ = 0;
 };
 
 TEST_F(DecoderHoldTest, NoMotorWhileReceivingAndTheCorrectionWhenTransmitting) {

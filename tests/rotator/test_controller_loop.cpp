@@ -7,21 +7,14 @@
 // antenna must follow it through the transit without touching a stop, turn
 // green and hold the window without hunting.
 
-#include <QLocale>
 #include <cmath>
 
-#include "app/main_form.h"
-#include "core/precise_ephemeris.h"
-#include "rotator/controller_sim.h"
-#include "support/fake_serial_port.h"
-#include "support/fake_services.h"
+#include "support/simulated_controller_world.h"
 
 #include <gtest/gtest.h>
 
 namespace skyfollow::test {
 namespace {
-
-constexpr double kStepS = 0.1;
 
 struct Station {
   const char* name;
@@ -32,25 +25,9 @@ struct Station {
 // Azimuth difference b - a folded into -180..180.
 double azDiff(double a, double b) { return std::remainder(b - a, 360.0); }
 
-class ControllerLoopTest : public ::testing::TestWithParam<Station> {
+class ControllerLoopTest : public ::testing::TestWithParam<Station>, public SimulatedControllerWorld {
  protected:
-  ControllerLoopTest() {
-    QLocale::setDefault(QLocale::c());
-    applyStartDefaults(s);
-    const Station& st = GetParam();
-    s.HomeLat = st.latDeg;
-    s.HomeLon = st.lonDeg;
-    s.HomeHeight = st.heightM;
-    s.HomeTimeZone = 0;
-    form.controller.pictures.setFileCheck([](const QString&) { return QString(); });
-    port.onWrite = [this](const QByteArray& bytes) { sim.receive(bytes); };
-  }
-
-  void moonAt(DateTime utc) {
-    const TimeFields f = decodeDateTime(utc);
-    moon.DataToDLL(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, s.HomeHeight, s.HomeLat, s.HomeLon, 0,
-                   0, s.FreqMHz);
-  }
+  ControllerLoopTest() : SimulatedControllerWorld(GetParam().latDeg, GetParam().lonDeg, GetParam().heightM) {}
 
   // The first transit in March 2026 with the Moon culminating between 25
   // and 70 degrees and above 8 degrees from 90 minutes before it.
@@ -73,40 +50,13 @@ class ControllerLoopTest : public ::testing::TestWithParam<Station> {
     return t;
   }
 
-  // One step of the accelerated world: the antenna moves, the controller
-  // sends its packet at its rate, the cycle runs every half second.
-  void step() {
-    ++steps_;
-    seconds_ += kStepS;
-    clock.setLocal(start_ + seconds_ / 86400);
-    sim.advance(kStepS);
-    const int perPacket = static_cast<int>(std::lround(1 / (kStepS * options.packetRateHz)));
-    if (steps_ % perPacket == 0) port.inject(sim.positionPacket());
-    if (steps_ % 5 == 0) form.run([this] { form.cycle.TrackingCycle(); });
+  // Counts the azimuth motor's reversals.
+  void stepped() override {
     const int dir = sim.motorBits() & 2 ? 1 : sim.motorBits() & 4 ? -1 : 0;
     if (dir != 0 && lastDir_ != 0 && dir != lastDir_) ++reversals_;
     if (dir != 0) lastDir_ = dir;
   }
 
-  void runFor(double seconds) {
-    const long n = std::lround(seconds / kStepS);
-    for (long i = 0; i < n; ++i) step();
-  }
-
-  PreciseEphemeris moon;
-  FixedClock clock;
-  RecordingMessageBoxes boxes;
-  FlagTimers timers;
-  FakeSerialPort port;
-  MainForm form{Services{moon, clock, boxes, timers, port}};
-  TrackingState& s = form.state;
-  DisplayModel& d = form.display;
-  ControllerSimOptions options;  // the simulator's defaults
-  ControllerSim sim{options};
-
-  DateTime start_ = 0;
-  double seconds_ = 0;
-  long steps_ = 0;
   int lastDir_ = 0;
   int reversals_ = 0;  // azimuth motor direction changes
 };

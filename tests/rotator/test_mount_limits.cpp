@@ -2,16 +2,14 @@
 // controller model of skyfollow-interface-sim: targets beyond a limit are held
 // inside it, the antenna never goes past it, and the operator is told once.
 
-#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
 #include "app/main_form.h"
-#include "core/precise_ephemeris.h"
-#include "rotator/controller_sim.h"
 #include "rotator/tracking_decision.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_services.h"
+#include "support/simulated_controller_world.h"
 
 #include <gtest/gtest.h>
 
@@ -105,19 +103,12 @@ TEST(MountLimitDecisions, ParkAndHeadingTargetsAreHeldToo) {
 
 // The whole loop: the Moon rising at Dwingeloo through a mount limited to
 // 10 degrees, the simulator's antenna starting high above it.
-class MountLimitLoopTest : public ::testing::Test {
+class MountLimitLoopTest : public ::testing::Test, public SimulatedControllerWorld {
  protected:
-  static constexpr double kStepS = 0.1;
-
-  MountLimitLoopTest() {
-    QLocale::setDefault(QLocale::c());
-    applyStartDefaults(s);
-    s.HomeLat = 52.8123;
-    s.HomeLon = 6.3961;
-    s.HomeHeight = 15;
-    s.HomeTimeZone = 0;
-    form.controller.pictures.setFileCheck([](const QString&) { return QString(); });
-    port.onWrite = [this](const QByteArray& bytes) { onLine(bytes); };
+  MountLimitLoopTest() : SimulatedControllerWorld(52.8123, 6.3961, 15) {
+    options.azStartDeg = 90;
+    options.elStartDeg = 25;
+    sim = ControllerSim(options);
     horizon::HorizonSettings h;
     h.limits = lowest(10);
     form.applyHorizon(h);
@@ -134,16 +125,9 @@ class MountLimitLoopTest : public ::testing::Test {
     if (text.startsWith(QStringLiteral("horizon:"))) logged() << text;
   }
 
-  void onLine(const QByteArray& bytes) {
-    sim.receive(bytes);
-    // Every line the program sends, judged where the antenna stands now.
+  // Every line the program sends, judged where the antenna stands now.
+  void lineSent() override {
     if ((sim.motorBits() & 16) && sim.elDeg() <= 10.0) ++downAtLimit_;
-  }
-
-  void moonAt(DateTime utc) {
-    const TimeFields f = decodeDateTime(utc);
-    moon.DataToDLL(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, s.HomeHeight, s.HomeLat, s.HomeLon, 0,
-                   0, s.FreqMHz);
   }
 
   // The first moonrise in March 2026: the Moon between 1 and 2 degrees.
@@ -159,30 +143,9 @@ class MountLimitLoopTest : public ::testing::Test {
     return 0;
   }
 
-  void step() {
-    ++steps_;
-    seconds_ += kStepS;
-    clock.setLocal(start_ + seconds_ / 86400);
-    sim.advance(kStepS);
-    if (steps_ % 2 == 0) port.inject(sim.positionPacket());
-    if (steps_ % 5 == 0) form.run([this] { form.cycle.TrackingCycle(); });
-    lowestEl_ = std::min(lowestEl_, sim.elDeg());
-  }
+  void stepped() override { lowestEl_ = std::min(lowestEl_, sim.elDeg()); }
 
-  PreciseEphemeris moon;
-  FixedClock clock;
-  RecordingMessageBoxes boxes;
-  FlagTimers timers;
-  FakeSerialPort port;
-  MainForm form{Services{moon, clock, boxes, timers, port}};
-  TrackingState& s = form.state;
-  DisplayModel& d = form.display;
-  ControllerSimOptions options{.azStartDeg = 90, .elStartDeg = 25};
-  ControllerSim sim{options};
   QtMessageHandler previousHandler_ = nullptr;
-  DateTime start_ = 0;
-  double seconds_ = 0;
-  long steps_ = 0;
   int downAtLimit_ = 0;
   double lowestEl_ = 90;
 };

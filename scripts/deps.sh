@@ -14,6 +14,7 @@ PACKAGES=(
   hamradio-files
   libfreexl-dev libminizip-dev libxlsxwriter-dev
   libhamlib-dev libhamlib-utils
+  qt6-multimedia-dev libfftw3-dev libgsl-dev
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
 )
@@ -24,6 +25,8 @@ if [ "${1:-}" != run ]; then
     dpkg-dev lintian desktop-file-utils appstream man-db
     # Real peers of the tests: a window manager, the screen-reader bus, the decoder program.
     openbox python3-pyatspi at-spi2-core dbus-daemon wsjtx
+    # A sound server with a null sink for the receiver-noise tests.
+    pulseaudio pulseaudio-utils
   )
 fi
 

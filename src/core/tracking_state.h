@@ -99,6 +99,11 @@ struct TrackingState {
   bool ElOffSetOn = false;
   ext AzIndOffSet = 0;
   ext ElIndOffSet = 0;
+  // A pointing scan's present step away from the tracked object: azimuth
+  // degrees (already divided by cos(elevation)) and elevation degrees, added
+  // to the tracking targets. Zero except while a scan runs; never stored.
+  ext ScanAzOffDeg = 0;
+  ext ScanElOffDeg = 0;
   ext AzTarget = 0;
   ext ElTarget = 0;
   ext ParkAz = 0;

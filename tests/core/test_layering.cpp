@@ -37,7 +37,7 @@ QStringList includesOf(const QString& folder, const QStringList& forbidden) {
 }
 
 TEST(Layering, NoFolderIncludesAFolderAboveIt) {
-  const QStringList subsystems{"rotator", "stations", "objects", "help", "radio", "planner", "decoder"};
+  const QStringList subsystems{"rotator", "stations", "objects", "help", "radio", "planner", "decoder", "noise"};
   // The horizon sits just above core, below the subsystems that use it.
   const QStringList horizon{"horizon"};
   const struct {
@@ -49,7 +49,7 @@ TEST(Layering, NoFolderIncludesAFolderAboveIt) {
       {"workbook", subsystems + horizon + QStringList{"app", "ui"}},
       {"rotator", {"app", "ui"}},  {"stations", {"app", "ui"}}, {"objects", {"app", "ui"}},
       {"help", {"app", "ui"}},     {"radio", {"app", "ui"}},    {"planner", {"app", "ui"}},
-      {"decoder", {"app", "ui"}},
+      {"decoder", {"app", "ui"}}, {"noise", {"app", "ui"}},
       {"app", {"ui"}},
   };
   for (const auto& layer : layers) {

@@ -35,11 +35,19 @@ struct PlannedPoint {
 
 std::vector<PlannedPoint> planRun(RunKind kind, const ScanSettings& settings);
 
+// Above this elevation of the source a step in azimuth on the sky needs too
+// many degrees of azimuth (1 / cos(elevation)); runs with such steps are refused.
+inline constexpr double kMaxScanElevationDeg = 85.0;
+
 // Empty when the run may start; else one sentence saying which point would
 // go where it must not ("The scan would take the antenna below the horizon
-// (elevation -1.2 degrees)."). sourceAz/El: where the source stands now;
-// driftMinutes: how long the run takes, during which the source moves
-// (the check uses the source's positions at the start and the end).
+// (elevation -1.2 degrees)."). sourceAz/El: where the source stands at the
+// run's start and at its end (the source moves meanwhile; the check uses
+// both positions). Checked at each point: below 0 degrees, past the zenith,
+// behind the horizon profile, beyond the mount's elevation limits or outside
+// its azimuth sector; without a sector, a step that would carry the antenna
+// across south (the rotator's stop, which the tracking never crosses); and a
+// source above kMaxScanElevationDeg when the plan steps in azimuth.
 QString refusalOf(const std::vector<PlannedPoint>& plan, double sourceAzStartDeg, double sourceElStartDeg,
                   double sourceAzEndDeg, double sourceElEndDeg, const horizon::HorizonSettings& horizon);
 

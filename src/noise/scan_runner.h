@@ -19,6 +19,7 @@
 // move, the tracked source changed. Each ends the run with one message.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -41,17 +42,36 @@ class ScanRunner {
     std::function<void()> autoTrackOn;   // switch Auto Track on (the run's start)
     std::function<void()> motorsOff;     // all motors off (a run that ends on a fault)
     std::function<std::int64_t()> nowUtcMs;
+    // Optional: where the tracked source will stand at `utcMs` (false when
+    // unknown). start() checks the run against the source's position at its
+    // end too; without it the position at the start stands for both.
+    std::function<bool(std::int64_t utcMs, double& azDeg, double& elDeg)> sourceAt;
   };
+
+  // Speeds the length of a run is estimated with (a slow EME rotator).
+  static constexpr double kAssumedAzSpeedDegPerS = 0.2;
+  static constexpr double kAssumedElSpeedDegPerS = 0.15;
+  // A point whose antenna does not settle within this ends the run.
+  static constexpr std::int64_t kSettleTimeoutMs = 120'000;
+  // A settled point that gets no good reading within this (plus ten
+  // integrations) ends the run.
+  static constexpr std::int64_t kReadingTimeoutMs = 30'000;
+  // Integrations of Silent or Clipped readings in a row that end the run.
+  static constexpr int kBadIntegrations = 3;
 
   ScanRunner(FormCore& form, Hooks hooks);
 
   // Starts a run on the source tracked now. Returns the refusal (empty when
-  // started): no source tracked, source below the horizon, a point beyond the
-  // horizon or a limit, a run already going.
+  // started): no source tracked (a park or heading move runs), source below
+  // the horizon, a point beyond the horizon or a limit (a Y-factor run takes
+  // its cold sky on the other side when only that side is free), settings
+  // out of range, the rotator not answering, a run already going. A run
+  // that starts switches Auto Track on.
   QString start(RunKind kind, const ScanSettings& settings, const horizon::HorizonSettings& horizon);
   void stop(const QString& why);  // ends a running run: offsets to zero, message `why`
 
-  // Calls from the composition root: every tracking cycle, and each noise reading.
+  // Calls from the composition root: every tracking cycle (after the
+  // tracking decision), and each noise reading.
   void tick();
   void onReading(const NoiseReading& r);
   void onSourceFailed(const QString& message);
@@ -62,6 +82,7 @@ class ScanRunner {
   int done() const { return static_cast<int>(samples_.size()); }
   int planned() const { return static_cast<int>(plan_.size()); }
   const ScanSamples& samples() const { return samples_; }
+  const std::vector<PlannedPoint>& plan() const { return plan_; }
 
   // A new sample (for the live plot), and the end of the run: `completed`
   // true when every point was measured; else `message` says why it ended.
@@ -75,6 +96,41 @@ class ScanRunner {
   RunKind kind_ = RunKind::CrossScan;
   std::vector<PlannedPoint> plan_;
   ScanSamples samples_;
+
+  enum class Phase : std::uint8_t { Moving, Integrating };
+  // What the program tracks: a change ends the run.
+  struct SourceId {
+    bool sun = false;
+    bool object = false;
+    QString objectName;
+    bool operator==(const SourceId&) const = default;
+  };
+  SourceId sourceId() const;
+  QString sourceName() const;
+  // Why the run must end now, or empty.
+  QString endReason(bool& motorsOff) const;
+  void applyOffset();      // the present point's offset into the tracking record
+  void beginPoint();       // the offset of plan_[index_] set, waiting for the antenna
+  void recordPoint(std::int64_t endUtcMs);
+  void end(bool completed, const QString& message, bool motorsOff = false);
+
+  ScanSettings settings_;
+  SourceId source_;
+  std::size_t index_ = 0;
+  Phase phase_ = Phase::Moving;
+  std::int64_t pointSinceMs_ = 0;  // the point's offset was set
+  std::int64_t stillSinceMs_ = 0;  // arrived with the indicator unchanged since
+  std::int64_t settledMs_ = 0;
+  double lastAzInd_ = 0, lastElInd_ = 0;
+  double lastSourceAz_ = 0, lastSourceEl_ = 0;
+  // The point's good readings and the antenna's offsets sampled at each.
+  int good_ = 0;
+  double integratedS_ = 0, badS_ = 0;
+  ReadingQuality lastBad_ = ReadingQuality::Good;
+  double sumLinear_ = 0, sumDb_ = 0, sumDb2_ = 0;
+  double sumAzOff_ = 0, sumAzSkyOff_ = 0, sumElOff_ = 0, sumSourceAzDelta_ = 0, sumSourceEl_ = 0;
+  double firstSourceAz_ = 0;
+  std::int64_t lastReadingMs_ = 0;
 };
 
 }  // namespace skyfollow::noise

@@ -111,6 +111,7 @@ DecisionResult decideTracking(const TrackingState& s, const horizon::MountLimits
   DecisionResult r;
   r.parking = s.ParkOn;
   ext source = s.AzSource;
+  const bool scanning = !s.ParkOn && (s.ScanAzOffDeg != 0 || s.ScanElOffDeg != 0);
   if (s.ParkOn) {
     source = s.AzInd;  // command lines carry the antenna's own position while parking
     r.azTarget = s.ParkAz;
@@ -135,6 +136,17 @@ DecisionResult decideTracking(const TrackingState& s, const horizon::MountLimits
         r.azTarget = s.AzTarget;
         r.elTarget = s.ElTarget;
         break;
+    }
+    // A pointing scan's step, on targets made afresh from the object only (a
+    // kept target already carries it). Its azimuth may carry the target
+    // across north: the target is brought back into 0..360 and its own half
+    // decides the turn (see below), so that the antenna turns through north
+    // and not round through the stop.
+    if (scanning && s.TrackMode >= 0 && s.TrackMode <= 2) {
+      r.azTarget += s.ScanAzOffDeg;
+      r.elTarget += s.ScanElOffDeg;
+      r.azTarget = std::fmod(r.azTarget + 720, ext(360));
+      source = r.azTarget;
     }
     r.azIndOffSet = s.AzOffSetOn ? s.AzOffSet : 0;
     r.elIndOffSet = s.ElOffSetOn ? s.ElOffSet : 0;

@@ -64,8 +64,12 @@ constexpr bool inWestHalf(ext x) { return x > 180 && x < 359.9L; }
 
 // Targets: while parking the park position; otherwise the object shifted by
 // the lead by TrackMode (0 ahead, 1 equal, 2 behind; other values keep the
-// previous targets). Offsets follow their switches (parking keeps them).
-// Azimuth rows, first match wins, S = object (the indicator while parking):
+// previous targets), plus a running pointing scan's step (ScanAzOffDeg in
+// azimuth degrees, ScanElOffDeg; parking ignores it). Offsets follow their
+// switches (parking keeps them).
+// Azimuth rows, first match wins, S = object (the indicator while parking;
+// while a scan step is set, the target itself, taken into 0..360, so that a
+// step across north turns through north):
 //  0  A-W <= T <= A+W                       equal; azimuth motors off
 //  1  S east, A west, T > A+W               CCW   "less"
 //  2  S east, A west, T < A-W               CW    "greater"

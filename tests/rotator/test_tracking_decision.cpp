@@ -170,6 +170,60 @@ TEST_F(TrackingDecisionTest, TargetsByStoppingPointAndOffsets) {
   EXPECT_EQ(s.ElIndOffSet, -1);
 }
 
+// A pointing scan's step moves the target made from the object (whatever
+// the stopping point), a step across north turns through north, parking and
+// a kept target ignore it, and the mount's limits still hold the result.
+TEST(ScanOffsetDecisions, StepMovesTheTarget) {
+  struct Case {
+    const char* name;
+    ext antennaAz, antennaEl, sourceAz, sourceEl, scanAz, scanEl;
+    int mode;
+    bool parking;
+    horizon::MountLimits limits;
+    double azTarget, elTarget;
+    AzMove az;
+    ElMove el;
+  } cases[] = {
+      {"no step: the object", 100, 30, 100, 30, 0, 0, 1, false, {}, 100, 30, AzMove::Stop, ElMove::Stop},
+      {"step right and up", 100, 30, 100, 30, 2, 1, 1, false, {}, 102, 31, AzMove::Cw, ElMove::Up},
+      {"step left and down, lead ahead", 100, 30, 100, 30, -2, -1, 0, false, {}, 98.1, 29.1, AzMove::Ccw,
+       ElMove::Down},
+      {"step across north from the west", 355, 30, 355, 30, 10, 0, 1, false, {}, 5, 30, AzMove::Cw, ElMove::Stop},
+      {"back from across north", 5, 30, 355, 30, 0.5, 0, 1, false, {}, 355.5, 30, AzMove::Ccw, ElMove::Stop},
+      {"step across north from the east", 5, 30, 5, 30, -10, 0, 1, false, {}, 355, 30, AzMove::Ccw, ElMove::Stop},
+      {"parking ignores the step", 100, 30, 100, 30, 2, 1, 1, true, {}, 25, 80, AzMove::Ccw, ElMove::Up},
+      {"a kept target is not stepped again", 100, 30, 100, 30, 2, 1, 7, false, {}, 11, 22, AzMove::Ccw,
+       ElMove::Down},
+      {"a step below the lowest elevation is held", 100, 12, 100, 12, 0, -5, 1, false,
+       horizon::MountLimits{10, 90, false, 0, 360}, 100, 10.1, AzMove::Stop, ElMove::Down},
+      {"a step out of the sector is held", 100, 30, 100, 30, -20, 0, 1, false,
+       horizon::MountLimits{-90, 90, true, 90, 270}, 90.1, 30, AzMove::Ccw, ElMove::Stop},
+  };
+  for (const Case& c : cases) {
+    TrackingState s;
+    s.AutoControlOn = true;
+    s.AzBW = s.ElBW = 0.1L;
+    s.AzLead = s.ElLead = 0.1L;
+    s.TrackMode = c.mode;
+    s.AzTarget = 11;
+    s.ElTarget = 22;
+    s.AzInd = c.antennaAz;
+    s.ElInd = c.antennaEl;
+    s.AzSource = c.sourceAz;
+    s.ElSource = c.sourceEl;
+    s.ScanAzOffDeg = c.scanAz;
+    s.ScanElOffDeg = c.scanEl;
+    s.ParkOn = c.parking;
+    s.ParkAz = 25;
+    s.ParkEl = 80;
+    const DecisionResult r = decideTracking(s, c.limits);
+    EXPECT_NEAR(static_cast<double>(r.azTarget), c.azTarget, 1e-9) << c.name;
+    EXPECT_NEAR(static_cast<double>(r.elTarget), c.elTarget, 1e-9) << c.name;
+    EXPECT_EQ(r.az, c.az) << c.name;
+    EXPECT_EQ(r.el, c.el) << c.name;
+  }
+}
+
 TEST_F(TrackingDecisionTest, ParkMoveAndArrival) {
   eph.azimuth = 123.25;
   eph.elevation = 12.5;

@@ -48,7 +48,7 @@ class SimulatedControllerWorld {
     clock.setLocal(start_ + seconds_ / 86400);
     sim.advance(kStepS);
     const int perPacket = static_cast<int>(std::lround(1 / (kStepS * options.packetRateHz)));
-    if (steps_ % perPacket == 0) port.inject(sim.positionPacket());
+    if (steps_ % perPacket == 0 && !controllerSilent) port.inject(sim.positionPacket());
     if (steps_ % 5 == 0) form.run([this] { form.cycle.TrackingCycle(); });
     stepped();
   }
@@ -71,6 +71,7 @@ class SimulatedControllerWorld {
   DisplayModel& d = form.display;
   ControllerSimOptions options;  // the simulator's defaults unless a fixture sets others
   ControllerSim sim{options};
+  bool controllerSilent = false;  // the controller sends no packets (a cable pulled)
   DateTime start_ = 0;
   double seconds_ = 0;
   long steps_ = 0;

@@ -33,8 +33,13 @@ struct Finish {
   QString message;
 };
 
+using test::FakeEphemeris;
+using test::FixedClock;
+using test::RecordingMessageBoxes;
+
+// Members are public: the table of refusals sets them up case by case.
 class ScanRunnerRules : public ::testing::Test {
- protected:
+ public:
   ScanRunnerRules() {
     s.AzSource = 100;
     s.ElSource = 60;  // cos = 0.5: an azimuth step on the sky is twice as many degrees of azimuth
@@ -230,7 +235,9 @@ TEST_F(ScanRunnerRules, RefusedStarts) {
     const bool wasRunning = runner.running();
     EXPECT_TRUE(runner.start(RunKind::CrossScan, settings, low).contains(QLatin1StringView(c.refusal))) << c.name;
     EXPECT_EQ(runner.running(), wasRunning) << c.name;
-    if (!wasRunning) EXPECT_FALSE(s.AutoControlOn) << c.name << ": a refused run moves nothing";
+    if (!wasRunning) {
+      EXPECT_FALSE(s.AutoControlOn) << c.name << ": a refused run moves nothing";
+    }
   }
 }
 

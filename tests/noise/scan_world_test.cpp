@@ -41,7 +41,9 @@ struct Finish {
 
 class ScanWorld : public ::testing::Test, public SimulatedControllerWorld {
  protected:
-  ScanWorld() : SimulatedControllerWorld(52.8123, 6.3961, 15) {
+  // Dwingeloo unless a fixture takes another station.
+  explicit ScanWorld(double latDeg = 52.8123, double lonDeg = 6.3961, double heightM = 15)
+      : SimulatedControllerWorld(latDeg, lonDeg, heightM) {
     runner.finished = [this](RunKind k, const ScanSamples& x, bool completed, const QString& m) {
       finishes.push_back({k, x, completed, m});
     };
@@ -52,14 +54,16 @@ class ScanWorld : public ::testing::Test, public SimulatedControllerWorld {
     settings.settleS = 1;
   }
 
-  // The first instant in March 2026 (10-minute steps) with the Moon inside
-  // the elevation band and well away from south and north.
-  DateTime findMoon(double elMin, double elMax) {
-    for (DateTime t = encodeDateTime(2026, 3, 1); t < encodeDateTime(2026, 4, 1); t += 10.0 / 1440) {
+  // The first instant in March 2026 (in `stepMin` steps) with the Moon
+  // inside the elevation band and well away from south and north, or (north)
+  // within a degree of north.
+  DateTime findMoon(double elMin, double elMax, bool north = false, double stepMin = 10) {
+    for (DateTime t = encodeDateTime(2026, 3, 1); t < encodeDateTime(2026, 4, 1); t += stepMin / 1440) {
       moonAt(t);
       const double az = moon.GetAzimuth(), el = moon.GetElevation();
-      if (el >= elMin && el <= elMax && std::fabs(az - 180) > 40 && std::fabs(std::remainder(az, 360.0)) > 40)
-        return t;
+      const double fromNorth = std::fabs(std::remainder(az, 360.0));
+      const bool where = north ? fromNorth < 1 : std::fabs(az - 180) > 40 && fromNorth > 40;
+      if (el >= elMin && el <= elMax && where) return t;
     }
     ADD_FAILURE() << "no such Moon";
     return 0;
@@ -85,7 +89,8 @@ class ScanWorld : public ::testing::Test, public SimulatedControllerWorld {
   void trackTheMoon() {
     form.fire("AutoControl", UiEvent::Click);
     ASSERT_TRUE(s.AutoControlOn);
-    runFor(30);
+    runFor(10);
+    for (int i = 0; i < 600 && !form.controller.lastTracking().arrived; ++i) step();
     ASSERT_TRUE(form.controller.lastTracking().arrived);
   }
 
@@ -195,6 +200,28 @@ TEST_F(ScanWorld, CrossScanFindsThePointingError) {
   EXPECT_TRUE(onTheMoon());
   EXPECT_EQ(sim.azStopHits() + sim.elStopHits(), 0);
   EXPECT_EQ(motorsOffCalls, 0);
+}
+
+// At Parkes the Moon culminates in the north: a cross-scan there steps the
+// antenna back and forth across north, which it must cross the short way.
+class ScanWorldParkes : public ScanWorld {
+ protected:
+  ScanWorldParkes() : ScanWorld(-32.998, 148.262, 350) {}
+};
+
+TEST_F(ScanWorldParkes, CrossScanAcrossNorth) {
+  startWorld(findMoon(35, 60, true, 2));
+  trackTheMoon();
+  ASSERT_EQ(runner.start(RunKind::CrossScan, settings, {}), QString());
+  runUntilFinished(1800);
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_TRUE(finishes[0].completed) << finishes[0].message.toStdString();
+  ASSERT_EQ(finishes[0].samples.size(), 26u);
+  EXPECT_NEAR(finishes[0].samples.front().azSkyOffDeg, -3, 0.15);
+  EXPECT_NEAR(finishes[0].samples[12].azSkyOffDeg, 3, 0.15);
+  EXPECT_NEAR(peakOf(finishes[0].samples, SampleRole::AzScan, &ScanSample::azOffDeg), -kErrAzDeg, 0.12);
+  EXPECT_LT(seconds_, 600) << "no turn round through south";
+  EXPECT_EQ(sim.azStopHits(), 0);
 }
 
 TEST_F(ScanWorld, YFactorRunYieldsSourceColdSource) {

@@ -41,7 +41,8 @@ AntennaPos antennaAt(const PlannedPoint& p, double srcAzDeg, double srcElDeg) {
 // Why the antenna must not go to `a`, or empty.
 QString problemAt(const AntennaPos& a, const horizon::HorizonSettings& h) {
   if (a.elDeg < 0)
-    return QStringLiteral("The scan would take the antenna below the horizon (elevation %1 degrees).").arg(deg(a.elDeg));
+    return QStringLiteral("The scan would take the antenna below the horizon (elevation %1 degrees).")
+        .arg(deg(a.elDeg));
   if (a.elDeg > 90)
     return QStringLiteral("The scan would take the antenna past the zenith (elevation %1 degrees).").arg(deg(a.elDeg));
   if (!h.profile.isFlat()) {

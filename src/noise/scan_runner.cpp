@@ -61,11 +61,12 @@ QString ScanRunner::start(RunKind kind, const ScanSettings& settings, const hori
   if (running_) return QStringLiteral("A scan is already running.");
   if (s.ParkOn || s.HeadingOn)
     return QStringLiteral("A park or heading move is running; a scan starts once the antenna follows a source.");
-  if (!hooks_.rotatorOk || !hooks_.rotatorOk())
+  if (!hooks_.rotatorOk || !hooks_.rotatorOk() || !hooks_.nowUtcMs)
     return QStringLiteral("The rotator is not answering; a scan needs the rotator.");
   if (const QString why = checkSettings(settings); !why.isEmpty()) return why;
   const double az = static_cast<double>(s.AzSource), el = static_cast<double>(s.ElSource);
-  if (el < 0) return QStringLiteral("%1 is below the horizon (elevation %2 degrees).").arg(sourceName()).arg(el, 0, 'f', 1);
+  if (el < 0)
+    return QStringLiteral("%1 is below the horizon (elevation %2 degrees).").arg(sourceName()).arg(el, 0, 'f', 1);
 
   std::vector<PlannedPoint> plan = planRun(kind, settings);
   const std::int64_t now = hooks_.nowUtcMs();
@@ -171,7 +172,7 @@ void ScanRunner::tick() {
   }
   // Settled: the decision says arrived and the indicator has not moved for settleS.
   const double azInd = static_cast<double>(s.AzInd), elInd = static_cast<double>(s.ElInd);
-  if (azInd != lastAzInd_ || elInd != lastElInd_ || !hooks_.arrived()) stillSinceMs_ = now;
+  if (azInd != lastAzInd_ || elInd != lastElInd_ || !hooks_.arrived || !hooks_.arrived()) stillSinceMs_ = now;
   lastAzInd_ = azInd;
   lastElInd_ = elInd;
   if (now - stillSinceMs_ >= static_cast<std::int64_t>(settings_.settleS * 1000)) {

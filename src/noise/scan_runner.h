@@ -16,7 +16,14 @@
 //
 // Stopped by: stop() (STOP, the window's Stop), Auto Track switched off, the
 // rotator lost (rotatorOk false), the noise source failing, a park or heading
-// move, the tracked source changed. Each ends the run with one message.
+// move, the tracked source changed. Each ends the run with one message. Auto
+// Track is left as it is (on: the antenna goes back to the source); only the
+// rotator's loss calls motorsOff.
+//
+// A sample's offsets are those of the raw indicator (AzInd, ElInd, without
+// "Az Off Set" / "El Off Set") from the source, so a beam's peak found at
+// (az, el) says the antenna points right with the offsets set to (-az, -el),
+// whatever offsets were on during the scan.
 
 #include <QString>
 #include <cstdint>
@@ -36,6 +43,7 @@ namespace skyfollow::noise {
 class ScanRunner {
  public:
   // What the runner needs from the world, injected by the composition root.
+  // arrived, rotatorOk and nowUtcMs are needed; the others may stay empty.
   struct Hooks {
     std::function<bool()> arrived;       // the latest tracking decision has the antenna inside both windows
     std::function<bool()> rotatorOk;     // the rotator link answers

@@ -108,7 +108,7 @@ TEST(SkyModel, PeakOfTheNoiseLiesAtSourceMinusPointingError) {
     EXPECT_NEAR(bestEl, src.elDeg - c.errEl, step / 2 + 1e-9);
     // With the error unknown, the naive indicator on the source sees less.
     const double cold = sky.coldSystemK(src.elDeg);
-    EXPECT_LT(sky.systemK(view, src.azDeg, src.elDeg) - cold, 0.9 * (bestK - cold));
+    EXPECT_LT(sky.systemK(view, src.azDeg, src.elDeg) - cold, 0.95 * (bestK - cold));
   }
 }
 

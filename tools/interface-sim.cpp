@@ -433,6 +433,9 @@ int main(int argc, char** argv) {
     if (isatty(fd)) makeRaw(fd);
   }
 
+  // Not into pacat (--audio-sink): the program must see the hang-up when this tool ends.
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+
   QString linkPath;
   if (parser.isSet("link") && pty) {
     linkPath = parser.value("link");

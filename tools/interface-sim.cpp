@@ -226,7 +226,7 @@ int followRotctld(const QString& hostPort, skyfollow::noise::SkyAudio& audio) {
   }
   const QString host = hostPort.left(colon);
   QTcpSocket socket;
-  bool reported = false;
+  bool reported = false, positioned = false;
   QByteArray pending;
   while (!g_stop) {
     if (socket.state() != QAbstractSocket::ConnectedState) {
@@ -258,7 +258,11 @@ int followRotctld(const QString& hostPort, skyfollow::noise::SkyAudio& audio) {
     const double az = lines.size() >= 2 ? lines[0].toDouble(&azOk) : 0;
     const double el = lines.size() >= 2 ? lines[1].toDouble(&elOk) : 0;
     if (azOk && elOk) {
-      audio.setIndicator(std::fmod(az + 360.0, 360.0), el);
+      if (!positioned) {
+        logLine(QStringLiteral("rotctld %1: antenna at az %2 el %3").arg(hostPort).arg(az).arg(el));
+        positioned = true;
+      }
+      audio.setIndicator(std::fmod(std::fmod(az, 360.0) + 360.0, 360.0), el);
     } else {
       logLine(QStringLiteral("rotctld %1: no position in the answer; reconnecting").arg(hostPort));
       socket.abort();

@@ -167,6 +167,8 @@ void SkyAudio::run() {
         o.dead = true;
       } else {
         o.fd = fds[1];
+        // A short pipe keeps the sound within ~80 ms of the antenna (the default 64 KiB would be 0.7 s).
+        ::fcntl(o.fd, F_SETPIPE_SZ, 8192);
         if (log_) log_(QStringLiteral("audio: playing into %1").arg(o.name));
       }
     }

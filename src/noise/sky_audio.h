@@ -25,7 +25,9 @@
 //
 // The PulseAudio sink is fed through `pacat --playback --format=s16le
 // --rate=48000 --channels=1 -d NAME` on a pipe; a program under test then
-// records the sink's monitor ("NAME.monitor").
+// records the sink's monitor ("NAME.monitor"). The pipe to pacat is kept to
+// 8 KiB so that the sound lags the antenna by less than ~100 ms; pacat's
+// start-up (about a second) costs dropped blocks, which are counted.
 
 #include <QDateTime>
 #include <QString>

@@ -9,7 +9,12 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QHostAddress>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -18,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "noise/sky_audio.h"
 #include "noise/sky_model.h"
 
 namespace skyfollow::noise {
@@ -37,9 +43,9 @@ SkyModelOptions fixedSky() {
   return o;
 }
 
-QStringList skyArgs(const QString& audioOut) {
-  return {"--sky",           "--station", "0,-45,0", "--utc", QString::fromLatin1(kUtc), "--beamwidth", "1.5",
-          "--pointing-error", "0.30,-0.20", "--audio-out", audioOut, "--quiet"};
+QStringList skyArgs() {
+  return {"--sky", "--station", "0,-45,0", "--utc", QString::fromLatin1(kUtc), "--beamwidth", "1.5",
+          "--pointing-error", "0.30,-0.20"};
 }
 
 QString argText(double v) { return QString::number(v, 'f', 4); }
@@ -51,10 +57,10 @@ struct Listening {
   bool aliveAfterReaderLeft = false;
 };
 
-// Starts the simulator with the indicator at (az, el), reads `samples`
-// samples from its FIFO, closes the FIFO and checks that the controller
-// outlives the reader that went away.
-Listening listen(double azDeg, double elDeg, int samples) {
+// Starts the simulator with `args` and audio into a FIFO, skips `skip`
+// samples, reads `samples` samples, closes the FIFO and checks that the
+// simulator outlives the reader that went away.
+Listening listen(const QStringList& args, int skip, int samples) {
   Listening out;
   QTemporaryDir dir;
   const QByteArray fifo = dir.filePath("audio.pcm").toLocal8Bit();
@@ -64,18 +70,19 @@ Listening listen(double azDeg, double elDeg, int samples) {
 
   QProcess sim;
   sim.setWorkingDirectory(dir.path());
-  sim.start(kSim, skyArgs(QString::fromLocal8Bit(fifo)) + QStringList{"--az", argText(azDeg), "--el", argText(elDeg)});
+  sim.start(kSim, args + QStringList{"--audio-out", QString::fromLocal8Bit(fifo), "--quiet"});
   if (!sim.waitForStarted(5000)) {
     ::close(fd);
     return out;
   }
 
   std::vector<std::int16_t> pcm;
-  pcm.reserve(static_cast<size_t>(samples));
+  pcm.reserve(static_cast<size_t>(skip + samples));
   QByteArray partial;
   QDeadlineTimer deadline(15000);
   char buf[8192];
-  while (static_cast<int>(pcm.size()) < samples && !deadline.hasExpired()) {
+  const int total = skip + samples;
+  while (static_cast<int>(pcm.size()) < total && !deadline.hasExpired()) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -85,7 +92,7 @@ Listening listen(double azDeg, double elDeg, int samples) {
     }
     partial.append(buf, n);
     const qsizetype whole = partial.size() / 2 * 2;
-    for (qsizetype i = 0; i < whole && static_cast<int>(pcm.size()) < samples; i += 2) {
+    for (qsizetype i = 0; i < whole && static_cast<int>(pcm.size()) < total; i += 2) {
       const auto lo = static_cast<unsigned char>(partial[i]);
       const auto hi = static_cast<unsigned char>(partial[i + 1]);
       pcm.push_back(static_cast<std::int16_t>(lo | (hi << 8)));
@@ -106,10 +113,16 @@ Listening listen(double azDeg, double elDeg, int samples) {
   out.log += QString::fromLocal8Bit(sim.readAllStandardError());
 
   double sum = 0;
-  for (const std::int16_t s : pcm) sum += static_cast<double>(s) * s;
-  out.samples = static_cast<int>(pcm.size());
-  out.rms = pcm.empty() ? 0 : std::sqrt(sum / static_cast<double>(pcm.size()));
+  for (size_t i = static_cast<size_t>(std::min<int>(skip, static_cast<int>(pcm.size()))); i < pcm.size(); ++i) {
+    sum += static_cast<double>(pcm[i]) * pcm[i];
+    ++out.samples;
+  }
+  out.rms = out.samples == 0 ? 0 : std::sqrt(sum / out.samples);
   return out;
+}
+
+Listening listenAt(double azDeg, double elDeg, int samples) {
+  return listen(skyArgs() + QStringList{"--az", argText(azDeg), "--el", argText(elDeg)}, 0, samples);
 }
 
 // On the Sun with the hidden error allowed for, and on cold sky far from it:
@@ -127,8 +140,8 @@ TEST(SkySimulator, AudioPowerFollowsTheModelBetweenSunAndColdSky) {
   ASSERT_NEAR(expectedDb, model.sourceYdB(CalSource::Sun, t), 0.01);
 
   constexpr int kSamples = 48000;  // one second
-  const Listening on = listen(onAz, onEl, kSamples);
-  const Listening off = listen(offAz, offEl, kSamples);
+  const Listening on = listenAt(onAz, onEl, kSamples);
+  const Listening off = listenAt(offAz, offEl, kSamples);
   ASSERT_EQ(on.samples, kSamples) << on.log.toStdString();
   ASSERT_EQ(off.samples, kSamples) << off.log.toStdString();
   const double measuredDb = 20 * std::log10(on.rms / off.rms);
@@ -140,6 +153,73 @@ TEST(SkySimulator, AudioPowerFollowsTheModelBetweenSunAndColdSky) {
     EXPECT_TRUE(l->aliveAfterReaderLeft) << l->log.toStdString();
     EXPECT_EQ(l->log.count("has gone"), 1) << l->log.toStdString();
   }
+}
+
+// Without a controller: the audio follows a Hamlib dummy rotator (rotctld -m
+// 1) turned onto the Sun. Southern winter noon at 45 S, so the Sun stands low
+// in the north, close to the dummy's parking place at 0, 0.
+TEST(SkySimulator, FollowsARotctldOntoTheSun) {
+  const QString rotctld = QStandardPaths::findExecutable(QStringLiteral("rotctld"));
+  if (rotctld.isEmpty()) GTEST_SKIP() << "rotctld is not installed";
+  const char* const utc = "2026-06-21T12:00:00Z";
+  SkyModelOptions o;
+  o.latDeg = -45;
+  o.pointingErrorAzDeg = 0.30;
+  o.pointingErrorElDeg = -0.20;
+  SkyModel model(o);
+  const QDateTime t = QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate);
+  const SkyView view = model.view(t);
+  const SkySource& sun = view.of(CalSource::Sun);
+  ASSERT_LT(sun.azDeg, 5);
+  const double az = sun.azDeg - 0.30, el = sun.elDeg + 0.20;
+  const double level = -45;  // low enough that the simulator keeps it
+  const double expectedRms = SkyAudio::rmsFor(model.systemK(view, az, el), model.coldSystemK(90), level);
+
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+  }
+  QProcess rot;
+  rot.start(rotctld, {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+  ASSERT_TRUE(rot.waitForStarted(5000));
+  QTcpSocket socket;
+  QDeadlineTimer up(5000);
+  while (!up.hasExpired()) {
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (socket.waitForConnected(500)) break;
+    socket.abort();
+    QThread::msleep(100);
+  }
+  ASSERT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+  socket.write(QStringLiteral("P %1 %2\n").arg(az, 0, 'f', 3).arg(el, 0, 'f', 3).toLatin1());
+  // The dummy turns at a few degrees a second: wait until it is there.
+  bool there = false;
+  QDeadlineTimer arrive(20000);
+  QByteArray answers;
+  while (!there && !arrive.hasExpired()) {
+    socket.write("p\n");
+    socket.waitForReadyRead(500);
+    answers += socket.readAll();
+    const QList<QByteArray> lines = answers.split('\n');
+    if (lines.size() >= 3) {
+      const double gotAz = lines[lines.size() - 3].toDouble(), gotEl = lines[lines.size() - 2].toDouble();
+      there = std::fabs(gotAz - az) < 0.01 && std::fabs(gotEl - el) < 0.01;
+    }
+    QThread::msleep(200);
+  }
+  ASSERT_TRUE(there) << answers.right(200).toStdString();
+
+  const Listening heard = listen({"--follow-rotctld", QStringLiteral("127.0.0.1:%1").arg(port), "--station", "-45,0,0",
+                                  "--utc", QString::fromLatin1(utc), "--pointing-error", "0.30,-0.20",
+                                  "--audio-level", QString::number(level)},
+                                 24000, 48000);
+  rot.terminate();
+  rot.waitForFinished(5000);
+  ASSERT_EQ(heard.samples, 48000) << heard.log.toStdString();
+  EXPECT_NEAR(20 * std::log10(heard.rms / expectedRms), 0, 0.3) << heard.log.toStdString();
+  EXPECT_FALSE(heard.log.contains("lowered")) << heard.log.toStdString();
 }
 
 TEST(SkySimulator, PrintsTheModelsY) {

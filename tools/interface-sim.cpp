@@ -246,7 +246,8 @@ int followRotctld(const QString& hostPort, skyfollow::noise::SkyAudio& audio) {
     socket.flush();
     QList<QByteArray> lines;
     QDeadlineTimer deadline(1000);
-    while (lines.size() < 2 && !deadline.hasExpired() && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    while (lines.size() < 2 && !deadline.hasExpired() &&
+           socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
       pending += socket.readAll();
       int nl;
       while ((nl = pending.indexOf('\n')) >= 0) {
@@ -395,7 +396,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<skyfollow::noise::SkyAudio> audio;
   if (skyOn && (!audioOptions.outPath.isEmpty() || !audioOptions.sinkName.isEmpty())) {
-    audio = std::make_unique<skyfollow::noise::SkyAudio>(skyOptions, audioOptions, [](const QString& t) { logLine(t); });
+    audio = std::make_unique<skyfollow::noise::SkyAudio>(skyOptions, audioOptions,
+                                                         [](const QString& t) { logLine(t); });
   }
   if (parser.isSet("follow-rotctld")) {
     if (!audio) {

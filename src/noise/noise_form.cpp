@@ -349,11 +349,8 @@ void NoiseForm::finishScan(RunKind kind, const ScanSamples& samples) {
                      QStringLiteral("El offset %1; El Off Set correction %2")
                          .arg(degrees(f.el.peakOffDeg, f.el.peakOffSigmaDeg),
                               degrees(f.elCorrectionDeg, f.elCorrectionSigmaDeg)));
-  display.setCaption(name(n::kBeamwidth), QStringLiteral("Beamwidth az %1%2%3%4, el %5%6%7%8")
-                                              .arg(fixed(f.az.beamwidthDeg, 2), kDeg, kPlusMinus)
-                                              .arg(fixed(f.az.beamwidthSigmaDeg, 2), kDeg)
-                                              .arg(fixed(f.el.beamwidthDeg, 2), kDeg, kPlusMinus)
-                                              .arg(fixed(f.el.beamwidthSigmaDeg, 2), kDeg));
+  auto width = [](const AxisFit& a) { return fixed(a.beamwidthDeg, 2) + kDeg + kPlusMinus + fixed(a.beamwidthSigmaDeg, 2) + kDeg; };
+  display.setCaption(name(n::kBeamwidth), QStringLiteral("Beamwidth az %1, el %2").arg(width(f.az), width(f.el)));
   display.setCaption(name(n::kPeakY),
                      QStringLiteral("Peak Y %1 dB%2%3 dB").arg(fixed(f.peakYdB, 2), kPlusMinus, fixed(f.peakYSigmaDb, 2)));
   message(QStringLiteral("%1 fitted: corrections Az %2%3, El %4%5")
@@ -423,6 +420,7 @@ MeasurementRow NoiseForm::rowOf(RunKind kind, const ScanSamples& samples) const 
 void NoiseForm::appendRow(const MeasurementRow& row) {
   rows_.push_back(row);
   while (rows_.size() > kMaxTableRows) rows_.pop_front();
+  ++tableRevision_;
   QString error;
   const bool written = hooks_.appendLog ? hooks_.appendLog(row, &error) : true;
   if (written) {
@@ -439,6 +437,7 @@ void NoiseForm::appendRow(const MeasurementRow& row) {
 void NoiseForm::setLogRows(std::vector<MeasurementRow> rows) {
   rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   while (rows_.size() > kMaxTableRows) rows_.pop_front();
+  ++tableRevision_;
   if (dataChanged) dataChanged();
 }
 

@@ -167,6 +167,8 @@ class NoiseForm {
   int tableRowCount() const { return static_cast<int>(rows_.size()); }
   QStringList tableRow(int i) const;
   const std::deque<MeasurementRow>& rows() const { return rows_; }
+  // Counts the table's changes (a window redraws the table only when it moved).
+  int tableRevision() const { return tableRevision_; }
 
  private:
   void startRun(RunKind kind);
@@ -198,6 +200,7 @@ class NoiseForm {
   std::deque<LevelPoint> history_;
   ScanPlot plot_;
   std::deque<MeasurementRow> rows_;
+  int tableRevision_ = 0;
 };
 
 }  // namespace skyfollow::noise

@@ -228,6 +228,7 @@ TEST_F(NoiseFormTest, ConvergedCrossScanOffersTheCorrectionsOnce) {
   EXPECT_TRUE(cap(form, n::kAzOffset).contains("correction -0.140\u00B0 \u00B1 0.023\u00B0"));
   EXPECT_TRUE(cap(form, n::kElOffset).contains("correction +0.050\u00B0"));
   EXPECT_TRUE(cap(form, n::kPeakY).startsWith("Peak Y 3.01 dB"));
+  EXPECT_EQ(cap(form, n::kBeamwidth), "Beamwidth az 1.50\u00B0 \u00B1 0.03\u00B0, el 1.50\u00B0 \u00B1 0.03\u00B0");
   EXPECT_FALSE(form.display.visible(QString::fromLatin1(n::kFitProblem)));
   ASSERT_EQ(world.logged.size(), 1u);
   EXPECT_EQ(world.logged[0].kind, "Cross-scan");

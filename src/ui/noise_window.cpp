@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/figure_label.h"
 #include "ui/noise_plot.h"
 #include "ui/on_screen.h"
 
@@ -326,8 +327,8 @@ QPushButton* NoiseWindow::addButton(const char* component, const QString& text, 
   return b;
 }
 
-QLabel* NoiseWindow::addLabel(const char* component, const QString& name, const QString& hint) {
-  auto* l = named(new QLabel(this), name, hint);
+FigureLabel* NoiseWindow::addLabel(const char* component, const QString& name, const QString& hint) {
+  auto* l = new FigureLabel(name, hint, this);
   labels_.insert(QString::fromLatin1(component), l);
   hints_.insert(QString::fromLatin1(component), hint);
   return l;
@@ -346,8 +347,8 @@ void NoiseWindow::render(const QString& name) {
   const QString why = d.description(name);
   const QString hint = hints_.value(name);
   const QString description = why.isEmpty() ? hint : hint + QStringLiteral(". ") + why;
-  if (QLabel* l = labels_.value(name)) {
-    l->setText(d.caption(name));
+  if (FigureLabel* l = labels_.value(name)) {
+    l->setFigure(d.caption(name));
     l->setVisible(d.visible(name));
     l->setEnabled(!d.stale(name));  // a figure that is not current shows dimmed
     l->setAccessibleDescription(description);

@@ -23,6 +23,7 @@ class QTimer;
 
 namespace skyfollow {
 
+class FigureLabel;
 class NoisePlot;
 
 class NoiseWindow : public QWidget {
@@ -44,12 +45,12 @@ class NoiseWindow : public QWidget {
   void showSettings();
   void readSettings();
   QPushButton* addButton(const char* component, const QString& text, const QString& name, const QString& hint);
-  QLabel* addLabel(const char* component, const QString& name, const QString& hint);
+  FigureLabel* addLabel(const char* component, const QString& name, const QString& hint);
 
   noise::NoiseForm form_;
   bool showingSettings_ = false;
   int tableRevision_ = -1;  // of the rows shown
-  QHash<QString, QLabel*> labels_;
+  QHash<QString, FigureLabel*> labels_;
   QHash<QString, QPushButton*> buttons_;
   QHash<QString, QString> hints_;
   NoisePlot* strip_ = nullptr;

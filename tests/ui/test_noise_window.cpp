@@ -157,6 +157,12 @@ TEST(NoiseWindow, ShowsTheLevelTheScanAndOffersOffsetsOnlyAfterAConvergedFit) {
   EXPECT_EQ(input->text(), "Stop input");
   feedReadings(w.form());
   EXPECT_EQ(level->text(), QStringLiteral("%1 dB").arg(w.form().history().back().dB, 0, 'f', 2));
+  // A screen reader hears what the figure is and what it shows.
+  QAccessibleInterface* levelA = QAccessible::queryAccessibleInterface(level);
+  EXPECT_EQ(levelA->text(QAccessible::Name), "Noise level");
+  EXPECT_EQ(levelA->text(QAccessible::Value), level->text());
+  ASSERT_NE(levelA->textInterface(), nullptr);
+  EXPECT_EQ(levelA->textInterface()->text(0, levelA->textInterface()->characterCount()), level->text());
   EXPECT_FALSE(w.stripChart()->series().empty());
   QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(w.stripChart());
   ASSERT_NE(strip, nullptr);

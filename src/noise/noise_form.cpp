@@ -380,6 +380,8 @@ void NoiseForm::applyOffsets() {
 void NoiseForm::setSettings(const NoiseSettings& wanted) {
   const NoiseSettings s = clampedNoiseSettings(wanted);
   if (s == settings_) return;
+  const bool newInput = s.input != settings_.input || s.audioDevice != settings_.audioDevice || s.pcmPath != settings_.pcmPath;
+  if (newInput && running_) return;  // the run keeps its input (the chooser is disabled meanwhile)
   settings_ = s;
   if (hooks_.settingsChanged) {
     const QString error = hooks_.settingsChanged(settings_);
@@ -391,6 +393,10 @@ void NoiseForm::setSettings(const NoiseSettings& wanted) {
       message(text);
       if (hooks_.showMessage) hooks_.showMessage(kTitle, text);
     }
+  }
+  if (newInput && inputRunning_) {  // measure the chosen input from now on
+    stopInput();
+    startInput();
   }
   showInputState();
 }
@@ -553,6 +559,7 @@ void NoiseForm::showButtons() {
   const bool idle = !running_;
   display.setCaption(name(n::kInputButton), inputRunning_ ? QStringLiteral("Stop input") : QStringLiteral("Start input"));
   display.setEnabled(name(n::kInputButton), idle);
+  display.setEnabled(name(n::kInputChooser), idle);
   for (const char* b : {n::kMeasureYButton, n::kCrossScanButton, n::kRasterButton}) {
     display.setEnabled(name(b), idle && inputRunning_);
   }

@@ -63,6 +63,7 @@ inline constexpr char kCrossScanButton[] = "CrossScanButton";
 inline constexpr char kRasterButton[] = "RasterButton";
 inline constexpr char kStopButton[] = "StopButton";
 inline constexpr char kApplyButton[] = "ApplyOffsetsButton";
+inline constexpr char kInputChooser[] = "InputChooser";     // the input and its PCM path: fixed while a run goes
 }  // namespace noise_names
 
 // "Y-factor", "Cross-scan", "Raster".

@@ -278,7 +278,7 @@ NoiseWindow::NoiseWindow(NoiseForm::Hooks hooks, const noise::NoiseSettings& set
   for (const char* c : {n::kLevel, n::kInputState, n::kProgress, n::kYResult, n::kExpectedY, n::kFlux, n::kGOverT,
                         n::kAzOffset, n::kElOffset, n::kBeamwidth, n::kPeakY, n::kFitProblem, n::kStripChart,
                         n::kScanPlot, n::kStatus, n::kInputButton, n::kMeasureYButton, n::kCrossScanButton,
-                        n::kRasterButton, n::kStopButton, n::kApplyButton}) {
+                        n::kRasterButton, n::kStopButton, n::kApplyButton, n::kInputChooser}) {
     render(QString::fromLatin1(c));
   }
   refreshInputChoices();
@@ -361,6 +361,9 @@ void NoiseWindow::render(const QString& name) {
       }
       l->setPalette(pal);
     }
+  } else if (name == QLatin1String(n::kInputChooser)) {
+    input_->setEnabled(d.enabled(name));
+    pcmPath_->setEnabled(d.enabled(name) && form_.settings().input == noise::InputKind::Pcm);
   } else if (QPushButton* b = buttons_.value(name)) {
     if (!d.caption(name).isEmpty()) b->setText(d.caption(name));
     b->setEnabled(d.enabled(name));
@@ -438,7 +441,7 @@ void NoiseWindow::showSettings() {
   if (input_->findText(form_.inputChoice()) < 0) input_->addItem(form_.inputChoice());
   input_->setCurrentText(form_.inputChoice());
   pcmPath_->setText(s.pcmPath);
-  pcmPath_->setEnabled(s.input == noise::InputKind::Pcm);
+  pcmPath_->setEnabled(s.input == noise::InputKind::Pcm && form_.display.enabled(QString::fromLatin1(n::kInputChooser)));
   bandLow_->setEnabled(s.input != noise::InputKind::RadioSMeter);
   bandHigh_->setEnabled(s.input != noise::InputKind::RadioSMeter);
   integration_->setValue(s.integrationS);

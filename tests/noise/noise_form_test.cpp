@@ -30,10 +30,14 @@ struct World {
   QStringList stops;
   double fitSourceSize = -1;
   int saves = 0;
+  QStringList inputsStarted;  // the input of each start
 
   NoiseForm::Hooks hooks() {
     NoiseForm::Hooks h;
-    h.startInput = [this](const NoiseSettings&) { return inputRefusal; };
+    h.startInput = [this](const NoiseSettings& s) {
+      if (inputRefusal.isEmpty()) inputsStarted << s.audioDevice;
+      return inputRefusal;
+    };
     h.stopInput = [] {};
     h.audioInputs = [] { return QStringList{QStringLiteral("USB Audio")}; };
     h.startRun = [this](RunKind k, const NoiseSettings&) {
@@ -360,6 +364,18 @@ TEST_F(NoiseFormTest, SettingsAreClampedStoredAndInputChoicesMapBack) {
   form.setInputChoice(QStringLiteral("USB Audio"));
   EXPECT_EQ(form.settings().input, InputKind::Audio);
   EXPECT_EQ(form.settings().audioDevice, "USB Audio");
+
+  // A new input while measuring: the chosen one is measured from now on;
+  // while a run goes the input stays and cannot be chosen.
+  form.startInput();
+  form.setInputChoice(QStringLiteral("Default audio input"));
+  EXPECT_EQ(world.inputsStarted, (QStringList{"USB Audio", ""}));
+  EXPECT_TRUE(form.inputRunning());
+  form.crossScan();
+  EXPECT_FALSE(on(form, n::kInputChooser));
+  form.setInputChoice(QStringLiteral("USB Audio"));
+  EXPECT_EQ(form.settings().audioDevice, "");
+  EXPECT_EQ(world.inputsStarted.size(), 2);
 }
 
 }  // namespace

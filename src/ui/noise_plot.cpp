@@ -132,7 +132,7 @@ void NoisePlot::paintEvent(QPaintEvent*) {
 
   // The plot area leaves room for the tick labels and the axis titles.
   int yLabelWidth = 0;
-  for (double v = std::ceil(y0 / yStep) * yStep; v <= y1; v += yStep) {
+  for (double v = std::ceil(y0 / yStep) * yStep; !empty && v <= y1; v += yStep) {
     yLabelWidth = std::max(yLabelWidth, fm.horizontalAdvance(tickText(v, yStep)));
   }
   const QRectF area(fm.height() + 10 + yLabelWidth, 8, 0, 0);
@@ -146,14 +146,14 @@ void NoisePlot::paintEvent(QPaintEvent*) {
   const QColor grid = palette().mid().color();
   p.setPen(QPen(grid, 1, Qt::DotLine));
   p.setFont(font());
-  for (double v = std::ceil(x0 / xStep) * xStep; v <= x1 + 1e-9; v += xStep) {
+  for (double v = std::ceil(x0 / xStep) * xStep; !empty && v <= x1 + 1e-9; v += xStep) {
     p.setPen(QPen(grid, 1, Qt::DotLine));
     p.drawLine(QPointF(px(v), plot.top()), QPointF(px(v), plot.bottom()));
     p.setPen(palette().text().color());
     const QString t = tickText(v, xStep);
     p.drawText(QPointF(px(v) - fm.horizontalAdvance(t) / 2.0, plot.bottom() + fm.ascent() + 3), t);
   }
-  for (double v = std::ceil(y0 / yStep) * yStep; v <= y1 + 1e-9; v += yStep) {
+  for (double v = std::ceil(y0 / yStep) * yStep; !empty && v <= y1 + 1e-9; v += yStep) {
     p.setPen(QPen(grid, 1, Qt::DotLine));
     p.drawLine(QPointF(plot.left(), py(v)), QPointF(plot.right(), py(v)));
     p.setPen(palette().text().color());

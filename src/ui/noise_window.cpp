@@ -349,7 +349,8 @@ void NoiseWindow::render(const QString& name) {
   const QString description = why.isEmpty() ? hint : hint + QStringLiteral(". ") + why;
   if (FigureLabel* l = labels_.value(name)) {
     l->setFigure(d.caption(name));
-    l->setVisible(d.visible(name));
+    // No blank lines between the results; the status line keeps its place.
+    l->setVisible(d.visible(name) && (!d.caption(name).isEmpty() || name == QLatin1String(n::kStatus)));
     l->setEnabled(!d.stale(name));  // a figure that is not current shows dimmed
     l->setAccessibleDescription(description);
     l->setToolTip(description);

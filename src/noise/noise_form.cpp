@@ -268,6 +268,7 @@ void NoiseForm::onRunFinished(RunKind kind, const ScanSamples& samples, bool com
     showButtons();
     return;
   }
+  stopRequested_ = false;  // a Stop that came after the last point
   display.setCaption(name(n::kProgress),
                      QStringLiteral("%1: finished, %2 points").arg(runKindName(kind)).arg(samples.size()));
   if (kind == RunKind::YFactor) finishY(samples);

@@ -18,6 +18,7 @@
 #include "support/fake_services.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "ui/noise_window.h"
 #include "ui/objects_window.h"
 #include "ui/planner_window.h"
 #include "ui/port_setup_dialog.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   TForm2 stations(form.stations, &main);
   TForm7 objects(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &main);
   PlannerWindow planner;
+  NoiseWindow noise({}, noise::defaultNoiseSettings(1296));
   PortSetupForm portSetup(SerialSettings{}, &main);
   RadioSetupForm radioSetup(RadioSettings{}, &main);
 
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
   form.stations.fire(QStringLiteral("AddStation"), UiEvent::Click);    // the "Add station" dialog
   objects.show();
   planner.show();
+  noise.show();
   help.htmlHelp(HelpCall(HelpCommand::DisplayToc, QStringLiteral("LUNAX SkyFollow.qhc")));
   help.show();
   portSetup.show();

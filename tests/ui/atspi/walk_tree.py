@@ -56,7 +56,7 @@ EXPECTED = [
 ]
 # The windows the program opens, by accessible name.
 WINDOWS = ["SkyFollow", "Station database", "Add station", "Tracking objects", "SkyFollow - EME Planner",
-           "SkyFollow help", "Port set-up", "Radio set-up"]
+           "SkyFollow help", "Port set-up", "Radio set-up", "SkyFollow - Noise"]
 
 
 def action_count(node):

@@ -113,6 +113,28 @@ double halfMaxWidth(std::vector<std::pair<double, double>> profile, double base,
   return fallback;
 }
 
+// Whether the power clearly rises anywhere: its range against the noise
+// seen between neighbouring samples of each profile (a smooth beam hardly
+// changes from one sample to the next; noise does).
+bool clearRise(std::vector<std::vector<std::pair<double, double>>> profiles) {
+  double sumSq = 0, lo = INFINITY, hi = -INFINITY;
+  std::size_t diffs = 0;
+  for (auto& profile : profiles) {
+    std::sort(profile.begin(), profile.end());
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+      lo = std::min(lo, profile[i].second);
+      hi = std::max(hi, profile[i].second);
+      if (i == 0) continue;
+      const double d = profile[i].second - profile[i - 1].second;
+      sumSq += d * d;
+      ++diffs;
+    }
+  }
+  if (diffs == 0) return false;
+  const double noise = std::sqrt(sumSq / (2.0 * static_cast<double>(diffs)));
+  return hi - lo > 10 * noise;
+}
+
 double lowQuartileMean(std::vector<double> p) {
   std::sort(p.begin(), p.end());
   const std::size_t n = std::max<std::size_t>(1, p.size() / 4);
@@ -214,10 +236,16 @@ Solution solve(std::vector<Point>& pts, const std::array<double, kParams>& start
 double sigmaOf(const Solution& s, Param i) { return std::sqrt(std::max(0.0, s.cov[i][i])); }
 
 // Fits `pts` from `start` and fills `fit`, or sets its problem.
-// topAtEdge: the highest sample is the first or last of its leg (or on the
-// raster's rim), the sign of a source beyond the scan when the fit fails.
+// When the fit fails, why in words: `rise` whether the power clearly rises
+// at all, `topAtEdge` whether the highest sample is the first or last of its
+// leg (or on the raster's rim), the sign of a source beyond the scan.
+struct FailureHints {
+  bool rise = true;
+  bool topAtEdge = false;
+};
+
 void fitInto(BeamFit& fit, std::vector<Point> pts, std::array<double, kParams> start, const Extent& ex,
-             const Extent& ey, double sourceSizeDeg, bool topAtEdge) {
+             const Extent& ey, double sourceSizeDeg, FailureHints hints) {
   // Powers are relative; scale them to order one so that the solver's
   // tolerances mean the same for any receiver.
   double scale = 0;
@@ -231,34 +259,37 @@ void fitInto(BeamFit& fit, std::vector<Point> pts, std::array<double, kParams> s
   start[kPeak] /= scale;
 
   const Solution s = solve(pts, start);
+  // Whatever goes wrong with a scan where the power never clearly rises, the
+  // reason is the same: there is nothing to fit.
+  auto fail = [&](const QString& problem) { fit.problem = hints.rise ? problem : kNoise; };
   if (!s.ok) {
-    fit.problem = topAtEdge ? kOutside : kNoConvergence;
+    fail(hints.topAtEdge ? kOutside : kNoConvergence);
     return;
   }
   const double base = s.p[kBase], peak = s.p[kPeak];
   const double x0 = s.p[kX0], y0 = s.p[kY0];
   const double wx = std::abs(s.p[kWx]), wy = std::abs(s.p[kWy]);
   if (!(peak > 0) || !(base > 0)) {
-    fit.problem = kNoPeak;
+    fail(kNoPeak);
     return;
   }
   if (x0 < ex.lo || x0 > ex.hi || y0 < ey.lo || y0 > ey.hi) {
-    fit.problem = kOutside;
+    fail(kOutside);
     return;
   }
   auto plausible = [](double w, const Extent& e) {
     return w >= kMinWidthPerStep * e.step && w <= kMaxWidthPerSpan * e.span();
   };
   if (!plausible(wx, ex) || !plausible(wy, ey)) {
-    fit.problem = kBadWidth;
+    fail(kBadWidth);
     return;
   }
   if (peak < kMinPeakSignificance * sigmaOf(s, kPeak)) {
-    fit.problem = kNoise;
+    fail(kNoise);
     return;
   }
   if (wx <= sourceSizeDeg || wy <= sourceSizeDeg) {
-    fit.problem = kNarrow;
+    fail(kNarrow);
     return;
   }
 
@@ -352,8 +383,10 @@ BeamFit fitCrossScan(const ScanSamples& samples, double sourceSizeDeg) {
   start[kY0] = elTop.first;
   start[kWx] = halfMaxWidth(azProfile, base, ex.span() / 3);
   start[kWy] = halfMaxWidth(elProfile, base, ey.span() / 3);
-  const bool topAtEdge = azTop.first <= ex.lo || azTop.first >= ex.hi || elTop.first <= ey.lo || elTop.first >= ey.hi;
-  fitInto(fit, std::move(pts), start, ex, ey, sourceSizeDeg, topAtEdge);
+  FailureHints hints;
+  hints.rise = clearRise({azProfile, elProfile});
+  hints.topAtEdge = azTop.first <= ex.lo || azTop.first >= ex.hi || elTop.first <= ey.lo || elTop.first >= ey.hi;
+  fitInto(fit, std::move(pts), start, ex, ey, sourceSizeDeg, hints);
   return fit;
 }
 
@@ -390,8 +423,18 @@ BeamFit fitRaster(const ScanSamples& samples, double sourceSizeDeg) {
   start[kY0] = top.y;
   start[kWx] = halfMaxWidth(row, base, ex.span() / 3);
   start[kWy] = halfMaxWidth(column, base, ey.span() / 3);
-  const bool topAtEdge = top.x <= ex.lo || top.x >= ex.hi || top.y <= ey.lo || top.y >= ey.hi;
-  fitInto(fit, std::move(pts), start, ex, ey, sourceSizeDeg, topAtEdge);
+  // The raster's rows as profiles for the noise estimate.
+  std::vector<std::vector<std::pair<double, double>>> rows;
+  std::vector<Point> byRow = pts;
+  std::sort(byRow.begin(), byRow.end(), [](const Point& l, const Point& r) { return l.y < r.y; });
+  for (std::size_t i = 0; i < byRow.size(); ++i) {
+    if (i == 0 || byRow[i].y - byRow[i - 1].y > ey.step / 2) rows.emplace_back();
+    rows.back().emplace_back(byRow[i].x, byRow[i].p);
+  }
+  FailureHints hints;
+  hints.rise = clearRise(std::move(rows));
+  hints.topAtEdge = top.x <= ex.lo || top.x >= ex.hi || top.y <= ey.lo || top.y >= ey.hi;
+  fitInto(fit, std::move(pts), start, ex, ey, sourceSizeDeg, hints);
   return fit;
 }
 

@@ -170,6 +170,18 @@ TEST(BeamFit, FittedPowerFollowsEachLeg) {
   EXPECT_EQ(fittedPower(BeamFit{}, true, 0), 0);
 }
 
+// A weak source (Cas A on a small dish: Y 1.1 dB) in 1 % noise is still found.
+TEST(BeamFit, WeakSourceIsStillFound) {
+  for (unsigned seed : {31u, 37u, 41u}) {
+    const Sky sky{0.30, -0.20, 1.5, 0, 0.3, 30, 0.01, seed};
+    const BeamFit f = fitCrossScan(crossScan(sky, 3.75, 41), 0);
+    ASSERT_TRUE(f.converged) << seed << ": " << f.problem.toStdString();
+    EXPECT_LT(std::abs(f.az.peakOffDeg - 0.30), 4 * f.az.peakOffSigmaDeg) << seed;
+    EXPECT_LT(std::abs(f.el.peakOffDeg + 0.20), 4 * f.el.peakOffSigmaDeg) << seed;
+    EXPECT_LT(f.az.peakOffSigmaDeg, 0.1) << seed;
+  }
+}
+
 struct Failure {
   const char* name;
   ScanSamples samples;
@@ -179,19 +191,30 @@ struct Failure {
 };
 
 std::vector<Failure> failures() {
+  const QString noise = QStringLiteral("No clear peak: the source is lost in the noise.");
+  const QString outside = QStringLiteral("No peak inside the scan: the source lies outside it.");
   std::vector<Failure> out;
   const Sky flat{0, 0, 1.5, 0, 0, 30, 0.005, 3};
-  out.push_back({"flat", crossScan(flat, 3, 31), false, {}});
-  const Sky noise{0, 0, 1.5, 0, 0, 30, 0.03, 5};
-  out.push_back({"all noise", crossScan(noise, 3, 31), false, {}});
-  out.push_back({"all noise, raster", raster(noise, 3, 9), true, {}});
-  // The source 4 beamwidths to one side of a +-1.5 beamwidth scan: only the
-  // tail of the beam is seen, rising to the scan's edge.
-  const Sky aside{6.0, 0, 1.5, 0, 4, 30, 0.005, 9};
-  out.push_back({"peak outside", crossScan(aside, 2.25, 31), false, {}});
-  const Sky aside2{0, 4.0, 1.5, 0, 4, 30, 0, 1};
-  out.push_back({"peak just outside, noise-free", crossScan(aside2, 2.25, 31), false,
-                 QStringLiteral("No peak inside the scan: the source lies outside it.")});
+  out.push_back({"flat", crossScan(flat, 3, 31), false, noise});
+  const Sky noisy{0, 0, 1.5, 0, 0, 30, 0.03, 5};
+  out.push_back({"all noise", crossScan(noisy, 3, 31), false, noise});
+  out.push_back({"all noise, raster", raster(noisy, 3, 9), true, noise});
+  // The source beyond the end of a +-1.5 beamwidth scan: the power rises
+  // to the scan's edge and no further.
+  const Sky aside{3.2, 0, 1.5, 0, 4, 30, 0.005, 9};
+  out.push_back({"peak outside in azimuth", crossScan(aside, 2.25, 31), false, outside});
+  const Sky above{0, 4.0, 1.5, 0, 4, 30, 0, 1};
+  out.push_back({"peak outside in elevation, noise-free", crossScan(above, 2.25, 31), false, outside});
+  const Sky corner{2.6, -2.6, 1.5, 0, 4, 30, 0.005, 4};
+  out.push_back({"peak outside a raster", raster(corner, 2.25, 9), true, outside});
+  // A beam seven times the scan (noise-free, so the fit finds it): more than
+  // the scan can vouch for.
+  const Sky wide{0.1, 0.1, 10, 0, 4, 30, 0, 1};
+  out.push_back({"beam far wider than the scan", crossScan(wide, 0.75, 31), false,
+                 QStringLiteral("The fitted width does not fit the scan: no clear beam.")});
+  // So far off that the scan sees nothing of it.
+  const Sky far{6.0, 0, 1.5, 0, 4, 30, 0.005, 9};
+  out.push_back({"source far outside", crossScan(far, 2.25, 31), false, noise});
   const Sky good{0.3, -0.2, 1.5, 0, 4, 30, 0, 1};
   out.push_back({"too few", crossScan(good, 3, 4), false, QStringLiteral("Too few points.")});
   out.push_back({"raster too few", raster(good, 3, 2), true, QStringLiteral("Too few points.")});

@@ -92,10 +92,13 @@ std::optional<MeasurementRow> parseRow(const QString& line) {
   if (!f || f->size() != kColumns) return std::nullopt;
   const QStringList& c = *f;
   MeasurementRow r;
-  QDateTime t = QDateTime::fromString(c[0].trimmed(), kTimeFormat);
-  if (!t.isValid()) return std::nullopt;
-  t.setTimeSpec(Qt::UTC);
-  r.utcMs = t.toMSecsSinceEpoch();
+  // Date and time apart, so that no local time zone (or its DST gap) is involved.
+  const QStringList dateTime = c[0].trimmed().split(u' ');
+  if (dateTime.size() != 2) return std::nullopt;
+  const QDate date = QDate::fromString(dateTime[0], QStringLiteral("yyyy-MM-dd"));
+  const QTime time = QTime::fromString(dateTime[1], QStringLiteral("HH:mm:ss"));
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  r.utcMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
   if (!toNumber(c[1], &r.frequencyMHz)) return std::nullopt;
   r.source = c[2];
   if (!toNumber(c[3], &r.azDeg) || !toNumber(c[4], &r.elDeg)) return std::nullopt;

@@ -147,10 +147,13 @@ TEST_F(MeasurementLog, GarbageLinesAreSkipped) {
   file += "2025-01-02 03:04:05,144.000," + QByteArray(5000, 'x') + ",90.00,30.00,Y-factor,,,,,,,,,\n";  // overlong
   file += QByteArray("\0\xff\xfe garbage\n", 13);
   file += "\n";
+  // 02:30 does not exist in Central Europe that night; in UTC it does.
+  file += "2026-03-29 02:30:00,144.000,Moon,90.00,30.00,Y-factor,0.45,0.02,,,,,,,\n";
   file += good;  // the last line without its newline
   write(file);
   const std::vector<MeasurementRow> rows = readMeasurements(dir.path());
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].utcMs, 1'774'751'400'000);
   for (const MeasurementRow& r : rows) {
     EXPECT_EQ(r.source, QStringLiteral("Moon"));
     EXPECT_EQ(r.frequencyMHz, 144);

@@ -148,6 +148,19 @@ TEST_F(SmallDishOnTheSun, WithoutTheFiguresThereIsNoAnswer) {
   EXPECT_FALSE(gOverTdB(y, sun, station));
 }
 
+// A public how-to's arithmetic (it takes a 7.5 dB rise for a linear 7.5;
+// here Y is linear): Y - 1 = 6.5, lambda = 0.25 m, S = 7.5e-21 W/m^2/Hz,
+// G/T = 8 pi 1.38e-23 * 6.5 / (0.0625 * 7.5e-21) = 4.809; with k = 1.380649e-23, 4.81166 = 6.8230 dB/K.
+TEST(GOverT, PublishedArithmeticForAPointSource) {
+  YFactor y;
+  y.valid = true;
+  y.y = 7.5;
+  const Station station{299.792458 / 0.25, 0, 0.55, 0, 0};
+  const std::optional<double> gt = gOverTdB(y, SourceFlux{CalSource::CygA, 75, 0, {}}, station);
+  ASSERT_TRUE(gt);
+  EXPECT_NEAR(std::pow(10, *gt / 10), 4.81166, 1e-4);
+}
+
 TEST(ExpectedY, PointSourceOnALargeDish) {
   // Cas A at 0.15 sfu, 10 m, 60 %, 30 K: Ae = 0.6 pi 100 / 4 = 47.12389 m^2,
   // Ta = 0.15e-22 * 47.12389 / (2 * 1.380649e-23) = 25.598771 K, Y = 1.853292 = 2.679439 dB.

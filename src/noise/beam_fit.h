@@ -57,11 +57,16 @@ struct BeamFit {
 
 // Cross-scan: the AzScan samples give the azimuth, the ElScan samples the
 // elevation. sourceSizeDeg: the source's Gaussian-equivalent width (0 for a point).
+// Both legs are fitted at once with the raster's 2-D model (one base, one
+// peak), so a pointing error across a leg lowers that leg, not the source.
+// Needs at least 5 samples a leg (a raster: 9).
 BeamFit fitCrossScan(const ScanSamples& samples, double sourceSizeDeg);
 // Raster: all Raster samples in one elliptical 2-D Gaussian.
 BeamFit fitRaster(const ScanSamples& samples, double sourceSizeDeg);
 
-// Fitted profile of one axis at an offset (for the scan plot), linear power.
+// Fitted profile of one axis at an offset (for the scan plot), linear power:
+// the cut through zero offset of the other axis, where a cross-scan's leg
+// runs. 0 when the fit did not converge.
 double fittedPower(const BeamFit& fit, bool azimuthAxis, double offsetDeg);
 
 }  // namespace skyfollow::noise

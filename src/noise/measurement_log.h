@@ -6,7 +6,9 @@
 // with empty cells where a figure does not apply.
 
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace skyfollow::noise {
 

@@ -7,10 +7,11 @@
 // one run; the two source legs bracket the cold-sky leg so that a drift of
 // the receiver's gain shows as scatter rather than as a wrong Y.
 //
-// G/T (linear) = 8 pi k (Y - 1) / (lambda^2 S C): S the source's flux density
+// G/T (linear) = 8 pi k (Y - 1) C / (lambda^2 S): S the source's flux density
 // (both polarisations; W m^-2 Hz^-1), C the correction for a source not small
 // against the beam (1 for a point source; Sun and Moon: 1 + (source/beam)^2
-// with Gaussian-equivalent widths).
+// with Gaussian-equivalent widths): the beam sees only 1/C of an extended
+// source's flux at once, so C raises the G/T a given Y stands for.
 
 #include <QString>
 #include <optional>
@@ -38,7 +39,8 @@ struct Station {
   double beamwidthDeg = 0;       // 0: from diameter and frequency (70 lambda / D)
 };
 
-// G/T in dB/K from a measured Y, or nullopt when Y or the flux is unusable.
+// G/T in dB/K from a measured Y, or nullopt when Y or the flux is unusable
+// (or the source is extended and the station gives no beamwidth or diameter).
 std::optional<double> gOverTdB(const YFactor& y, const SourceFlux& flux, const Station& station);
 // Y in dB the station should measure on the source; nullopt without diameter or system noise.
 std::optional<double> expectedYdB(const SourceFlux& flux, const Station& station);

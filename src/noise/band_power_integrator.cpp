@@ -22,6 +22,11 @@ void BandPowerIntegrator::setClipFraction(double fraction) {
   clipFraction_ = std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0);
 }
 
+void BandPowerIntegrator::setIntegrationS(double seconds) {
+  integrationS_ = clampIntegrationS(seconds);
+  if (collected_ == 0) current_ = integrationS_;
+}
+
 std::int64_t BandPowerIntegrator::samplesPerIntegration() const {
   return std::max<std::int64_t>(1, std::llround(current_ * power_.sampleRate()));
 }

@@ -40,8 +40,8 @@ class BandPowerIntegrator {
   // Rate of the samples pushed; restarts the integration.
   void setSampleRate(double hz);
   void setBand(double lowHz, double highHz) { power_.setBand(lowHz, highHz); }
-  // Clamped to 0.1 .. 5 s.
-  void setIntegrationS(double seconds) { integrationS_ = clampIntegrationS(seconds); }
+  // Clamped to 0.1 .. 5 s; at once when no sample of the integration has come yet.
+  void setIntegrationS(double seconds);
   static double clampIntegrationS(double seconds);
   double integrationS() const { return integrationS_; }
   // Share of clipped samples an integration tolerates (0 .. 1).

@@ -83,18 +83,19 @@ class AudioNoiseSource::Capture : public QObject {
     format_ = format;
     integrator_.setSampleRate(format_.sampleRate());
 
+    // Qt 6.4's PulseAudio back end updates its list of inputs without
+    // always announcing it, so the watchdog looks at the list as well.
     devices_ = std::make_unique<QMediaDevices>();
-    connect(devices_.get(), &QMediaDevices::audioInputsChanged, this, [this] {
-      for (const QAudioDevice& d : QMediaDevices::audioInputs())
-        if (d.id() == device_.id()) return;
-      fail(QStringLiteral("The audio input \"%1\" has gone.").arg(label_));
-    });
+    connect(devices_.get(), &QMediaDevices::audioInputsChanged, this, [this] { checkPresent(); });
 
     source_ = new QAudioSource(device_, format_, this);
     connect(source_, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
       if (state == QAudio::StoppedState && source_->error() != QAudio::NoError)
         fail(QStringLiteral("The audio input \"%1\" failed: %2.").arg(label_, errorText(source_->error())));
     });
+    // A short buffer: the audio system's default holds seconds, which
+    // would delay the readings and hide a vanished input.
+    source_->setBufferSize(format_.bytesForDuration(100'000));
     io_ = source_->start();
     if (!io_ || source_->error() != QAudio::NoError) {
       return fail(QStringLiteral("The audio input \"%1\" failed: %2.")
@@ -106,6 +107,7 @@ class AudioNoiseSource::Capture : public QObject {
     watchdog_ = new QTimer(this);
     connect(watchdog_, &QTimer::timeout, this, [this] {
       read();
+      checkPresent();
       if (sinceData_.elapsed() > kSilenceS * 1000)
         fail(QStringLiteral("The audio input \"%1\" delivers no sound.").arg(label_));
     });
@@ -157,6 +159,13 @@ class AudioNoiseSource::Capture : public QObject {
           }
         },
         Qt::QueuedConnection);
+  }
+
+  void checkPresent() {
+    if (failed_) return;
+    for (const QAudioDevice& d : QMediaDevices::audioInputs())
+      if (d.id() == device_.id()) return;
+    fail(QStringLiteral("The audio input \"%1\" has gone.").arg(label_));
   }
 
   void fail(const QString& message) {

@@ -144,6 +144,27 @@ TEST_F(PcmStreamFifo, StopEndsAReaderWaitingForItsWriter) {
   EXPECT_TRUE(readings_.empty());
 }
 
+// A recording in a regular file plays at its own pace to its end.
+TEST_F(PcmStreamFifo, ARegularFileIsReadToItsEnd) {
+  const QString path = dir_.filePath(QStringLiteral("recording.pcm"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const std::vector<char> audio = s16Noise(48000 + 1, 0.01, 5);  // an odd byte count: one byte short of a sample
+  file.write(audio.data(), static_cast<qint64>(audio.size()) - 1);
+  file.close();
+  PcmStreamSource recording(path);
+  std::vector<NoiseReading> readings;
+  std::vector<QString> failures;
+  recording.reading = [&](const NoiseReading& r) { readings.push_back(r); };
+  recording.failed = [&](const QString& m) { failures.push_back(m); };
+  recording.setIntegrationS(0.25);
+  recording.start();
+  ASSERT_TRUE(waitFor([&] { return !failures.empty(); }, 10000));
+  EXPECT_EQ(readings.size(), 4u);
+  EXPECT_TRUE(failures[0].endsWith(QStringLiteral("ended at the end of the file."))) << failures[0].toStdString();
+  EXPECT_EQ(recording.name(), QStringLiteral("Stream: recording.pcm"));
+}
+
 TEST_F(PcmStreamFifo, AMissingStreamFails) {
   PcmStreamSource missing(dir_.filePath(QStringLiteral("nothing.pcm")));
   std::vector<QString> failures;

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "noise/band_power.h"
@@ -50,6 +52,7 @@ struct RateCase {
   double rateHz;
   int frameSize;
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.rateHz << " Hz"; }
 class BandPowerWhiteNoise : public testing::TestWithParam<RateCase> {};
 
 TEST_P(BandPowerWhiteNoise, IsTheVarianceTimesTheBandShare) {
@@ -65,7 +68,10 @@ TEST_P(BandPowerWhiteNoise, IsTheVarianceTimesTheBandShare) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, BandPowerWhiteNoise,
                          testing::Values(RateCase{48000, 4096}, RateCase{44100, 4096}, RateCase{22050, 2048},
-                                         RateCase{8000, 512}));
+                                         RateCase{8000, 512}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                           return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
+                         });
 
 TEST(BandPower, TwoNoiseLevelsDifferByTheirRatio) {
   for (const double stepDb : {0.5, 3.0, 10.0, 20.0}) {

@@ -4,6 +4,9 @@
 //
 // The input is chosen by its description (what inputNames() lists and the
 // window's chooser shows) or its id; an empty choice takes the default input.
+// Qt lists no PulseAudio monitor sources ("Monitor of ..."): to measure what a
+// sink plays, pipe `parec -d <sink>.monitor` into a PcmStreamSource, or put a
+// module-remap-source over the monitor.
 // The capture runs on a thread of its own: the QAudioSource is created, read
 // and closed there, and every reading reaches the owning thread through its
 // event loop. The input is opened as 48 kHz mono float, else 48 kHz mono
@@ -15,7 +18,9 @@
 //  - there is no input, or none with the chosen name ("No audio input ...");
 //  - the input cannot be opened;
 //  - the input goes away during a run (the audio system reports an error or
-//    drops the device from its list) or delivers no sound for kSilenceS.
+//    drops the device from its list, which is also looked at twice a second
+//    since Qt 6.4 does not always announce the change) or delivers no sound
+//    for kSilenceS.
 //
 // start() and stop() return at once; the destructor waits for the capture
 // thread to close the input.

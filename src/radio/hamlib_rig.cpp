@@ -163,4 +163,15 @@ RigStatus HamlibRig::ptt(bool& transmitting) {
   return s;
 }
 
+// Hamlib gives RIG_LEVEL_STRENGTH in dB over S9, from the radio's own
+// calibrated reading or, for a radio that only reports a raw S-meter
+// figure, through the model's calibration table.
+RigStatus HamlibRig::strength(double& dBOverS9) {
+  if (!rig_) return RigStatus::Lost;
+  value_t v{};
+  const RigStatus s = status(rig_get_level(rig_, RIG_VFO_CURR, RIG_LEVEL_STRENGTH, &v), "get signal strength");
+  if (s == RigStatus::Ok) dBOverS9 = v.i;
+  return s;
+}
+
 }  // namespace skyfollow

@@ -45,6 +45,7 @@ class HamlibRig : public RigDriver {
   RigStatus setTxFreq(double hz) override;
   RigStatus txFreq(double& hz) override;
   RigStatus ptt(bool& transmitting) override;
+  RigStatus strength(double& dBOverS9) override;
   QString lastError() const override { return lastError_; }
 
   // The open Hamlib handle (null when closed), for tests that play the operator.

@@ -44,4 +44,23 @@ void RadioControl::update(const TuneRequest& request) {
                             Qt::QueuedConnection);
 }
 
+void RadioControl::readStrength(StrengthDone done) {
+  if (!started_) {
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done)] { done(RigStatus::Lost, 0, QStringLiteral("no radio is set up")); },
+        Qt::QueuedConnection);
+    return;
+  }
+  // The answer is posted back here; this object outlives the radio thread.
+  QMetaObject::invokeMethod(
+      worker_,
+      [this, w = worker_, done = std::move(done)] {
+        double dB = 0;
+        QString error;
+        const RigStatus s = w->readStrength(dB, error);
+        QMetaObject::invokeMethod(this, [done, s, dB, error] { done(s, dB, error); }, Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace skyfollow

@@ -6,9 +6,11 @@
 
 #include <QObject>
 #include <QThread>
+#include <functional>
 
 #include "radio/radio_report.h"
 #include "radio/radio_settings.h"
+#include "radio/rig_driver.h"
 
 namespace skyfollow {
 
@@ -25,6 +27,10 @@ class RadioControl : public QObject {
   void configure(const RadioSettings& settings);
   // This cycle's frequencies and Doppler figures.
   void update(const TuneRequest& request);
+  // Reads the radio's signal strength on the radio thread; `done` is called
+  // on this object's thread with the outcome (dB over S9 when Ok, else why not).
+  using StrengthDone = std::function<void(RigStatus status, double dBOverS9, const QString& error)>;
+  void readStrength(StrengthDone done);
 
   const RadioSettings& settings() const { return settings_; }
   const RadioReport& lastReport() const { return last_; }

@@ -28,6 +28,20 @@ void RadioWorker::shutDown() {
   }
 }
 
+RigStatus RadioWorker::readStrength(double& dBOverS9, QString& error) {
+  if (!driver_) {
+    error = QStringLiteral("no radio is set up");
+    return RigStatus::Lost;
+  }
+  if (!driver_->isOpen()) {
+    error = QStringLiteral("the radio is not connected (its link opens while the Doppler control is on)");
+    return RigStatus::Lost;
+  }
+  const RigStatus s = driver_->strength(dBOverS9);
+  if (s != RigStatus::Ok) error = driver_->lastError();
+  return s;
+}
+
 void RadioWorker::submit(const TuneRequest& request) {
   pending_ = request;
   if (scheduled_) return;

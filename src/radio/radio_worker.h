@@ -27,6 +27,9 @@ class RadioWorker : public QObject {
   void submit(const TuneRequest& request);
   // Closes the radio; the last call before the thread ends.
   void shutDown();
+  // The radio's signal strength in dB over S9, when its link is open (the
+  // Doppler control is on and the radio answers); `error` says why not.
+  RigStatus readStrength(double& dBOverS9, QString& error);
 
  signals:
   void reported(const skyfollow::RadioReport& report);

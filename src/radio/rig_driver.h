@@ -26,6 +26,12 @@ class RigDriver {
   virtual RigStatus setTxFreq(double hz) = 0;  // the split transmit frequency
   virtual RigStatus txFreq(double& hz) = 0;
   virtual RigStatus ptt(bool& transmitting) = 0;
+  // The receiver's signal strength (S-meter) in dB relative to S9; radios
+  // without one answer NotAvailable.
+  virtual RigStatus strength(double& dBOverS9) {
+    (void)dBOverS9;
+    return RigStatus::NotAvailable;
+  }
 
   // The driver's text for the last failed call.
   virtual QString lastError() const = 0;

@@ -21,6 +21,7 @@ MainForm::MainForm(Services services)
       stations(StationFormLinks{state, display, services.boxes, [this] { homeSetup.SaveHomeSetup(); }}),
       radio(*this),
       decoder(DecoderHub::Peers{*this, stations, frequencies, radio, [this] { homeSetup.SaveHomeSetup(); }}),
+      noise(*this),
       shell(*this),
       stationTable(stations.grid),
       stationFiles(*this, stationTable) {
@@ -35,6 +36,7 @@ MainForm::MainForm(Services services)
   stations.router.on(QStringLiteral("SaveXLS"), UiEvent::Click, [this] { stationFiles.commands.SaveXLSClick(); });
   rotators.connectControls(controller, manual);
   controller.movesHeld = [this] { return decoder.movesHeld(); };
+  manual.stopped = [this] { noise.stopPressed(); };
 }
 
 void MainForm::LoadHorizon() {
@@ -64,6 +66,7 @@ void MainForm::applyHorizon(const horizon::HorizonSettings& settings) {
 
 void MainForm::runTrackingDecision() {
   controller.TrackingDecision();
+  noise.tick();
   // The radio follows the same figures as "Rx echo heard here", "Tx this Freq
   // to nett" and the home-to-DX Doppler (rounded as Panel902 shows it).
   const bool dxFigures = state.DxShown && !state.SunSelected && !state.ObjectTracking;

@@ -8,6 +8,7 @@
 
 #include "app/app_shell.h"
 #include "app/decoder_hub.h"
+#include "app/noise_hub.h"
 #include "app/rotator_hub.h"
 #include "core/cycle_logic.h"
 #include "core/form_core.h"
@@ -61,6 +62,7 @@ class MainForm : public FormCore {
   StationForm stations;  // the station database window's logic, opened by "Dx Data Base"
   RadioPanel radio;
   DecoderHub decoder;  // the decoder program's network messages
+  NoiseHub noise;      // receiver noise: Y-factor runs and pointing scans
   AppShell shell;
   // The station database table (the station window's grid) and the main
   // window's import and export buttons that replace or save it.

@@ -125,6 +125,7 @@ void ManualControl::STOPClick() {
   d.setCaption(kAutoControl, QStringLiteral("Auto Track is Off"));
   d.setDescription(kAutoControl, QString());
   s.AutoControlOn = false;
+  if (stopped) stopped();
 }
 
 void ManualControl::FormKeyPress(QChar key) {
@@ -218,6 +219,16 @@ void ManualControl::ColorButton3Click() {
   TrackingState& s = form_.state;
   s.ElOffSet = s.ElSource - s.ElInd;
   form_.display.setCaption(QStringLiteral("Panel24"), offsetText(s.ElOffSet));
+}
+
+void ManualControl::setMeasuredOffsets(ext azDeg, ext elDeg) {
+  TrackingState& s = form_.state;
+  s.AzOffSet = azDeg;
+  s.ElOffSet = elDeg;
+  form_.display.setCaption(QStringLiteral("Panel21"), offsetText(s.AzOffSet));
+  form_.display.setCaption(QStringLiteral("Panel24"), offsetText(s.ElOffSet));
+  if (!s.AzOffSetOn) Panel33Click();
+  if (!s.ElOffSetOn) Panel34Click();
 }
 
 void ManualControl::Panel21DblClick() {

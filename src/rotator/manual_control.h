@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <functional>
 
 #include "core/tracking_state.h"
 
@@ -29,6 +30,8 @@ class ManualControl {
 
   // All motors off, Auto Track off (teal); park and heading moves stay set.
   void STOPClick();
+  // Told after every STOP (button, key, remote client), when the motors are off.
+  std::function<void()> stopped;
   // The window previews every key: a character stops everything (and still
   // reaches the focused control); the release of an arrow key, F3 or F4 acts.
   // While a text box has the keyboard focus the arrow keys only move its
@@ -52,6 +55,9 @@ class ManualControl {
 
   void ColorButton2Click();  // capture the azimuth offset (also "Track Offset")
   void ColorButton3Click();  // capture the elevation offset
+  // Measured pointing corrections (a scan's fit): both offsets set to these
+  // and switched on, so the antenna (indicator + offset) points at the source.
+  void setMeasuredOffsets(ext azDeg, ext elDeg);
   void Panel21DblClick();    // clear the azimuth offset
   void Panel24DblClick();    // clear the elevation offset (also Panel56)
   void Panel33Click();       // azimuth offset tracking on/off

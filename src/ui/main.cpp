@@ -15,6 +15,8 @@
 #include "rotator/qt_serial_port.h"
 #include "ui/help_window.h"
 #include "ui/horizon_dialog.h"
+#include "noise/measurement_log.h"
+#include "ui/noise_window.h"
 #include "ui/main_window.h"
 #include "ui/planner_window.h"
 #include "ui/objects_window.h"
@@ -90,6 +92,19 @@ int main(int argc, char** argv) {
                                                    static_cast<double>(form.state.HomeHeight), now - now % 86400));
     if (dialog.exec() == QDialog::Accepted) form.run([&] { form.StoreHorizon(dialog.settings()); });
   });
+  // The receiver-noise window, made on first use and kept (hidden when
+  // closed) so that its input and a running scan go on.
+  std::unique_ptr<skyfollow::NoiseWindow> noise;
+  form.router.on(QStringLiteral("NoiseButton"), skyfollow::UiEvent::Click, [&] {
+    if (!noise) {
+      noise = std::make_unique<skyfollow::NoiseWindow>(form.noise.hooks(), form.noise.loadSettings());
+      form.noise.attach(&noise->form());
+      noise->form().setLogRows(skyfollow::noise::readMeasurements(form.state.WorkDir));
+    }
+    noise->show();
+    noise->raise();
+    noise->activateWindow();
+  });
   // The tracking-objects window exists, hidden, for the whole run.
   skyfollow::TForm7 Form7(form.objects, [&form](const std::function<void()>& a) { form.run(a); }, &Form1);
   if (options.isSet(rotctld) && !form.rotators.setServerOverride(options.value(rotctld))) {
@@ -110,6 +125,8 @@ int main(int argc, char** argv) {
   form.objects.loadSettings();
   const int result = QApplication::exec();
   planner.reset();
+  form.noise.attach(nullptr);
+  noise.reset();
   form.shell.FormDestroy(Form1.placement());
   return result;
 }

@@ -47,7 +47,7 @@ const QHash<QString, QString>& names() {
       {"AutoControl", "Auto Track"}, {"Panel38", "Park"}, {"Panel17", "Station file buttons"},
       {"DopplerMode", "Radio Doppler mode"}, {"RadioState", "Radio state"},
       {"DecoderState", "Decoder link state"}, {"DxSource", "DX position source"},
-      {"HorizonButton", "Horizon and mount limits"}, {"HorizonStatus", "Horizon and mount limit state"},
+      {"HorizonButton", "Horizon and mount limits"}, {"NoiseButton", "Receiver noise"}, {"HorizonStatus", "Horizon and mount limit state"},
   };
   return table;
 }

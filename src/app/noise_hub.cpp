@@ -197,6 +197,7 @@ noise::NoiseForm::Hooks NoiseHub::hooks() {
     return kind == noise::RunKind::Raster ? noise::fitRaster(s, sizeDeg) : noise::fitCrossScan(s, sizeDeg);
   };
   h.flux = [this](const noise::NoiseSettings& s) { return fluxNow(s); };
+  h.calSource = [this](const noise::NoiseSettings& s) { return trackedSource(s.source); };
   h.gOverT = [](const noise::YFactor& y, const noise::SourceFlux& f, const noise::Station& st) {
     return noise::gOverTdB(y, f, st);
   };

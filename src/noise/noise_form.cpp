@@ -229,7 +229,7 @@ void NoiseForm::startRun(RunKind kind) {
   }
   display.setCaption(name(n::kProgress),
                      QStringLiteral("%1: moving to the first of %2 points").arg(runKindName(kind)).arg(planned_));
-  message(QStringLiteral("%1 started on the %2").arg(runKindName(kind), calSourceLabels().value(int(settings_.source))));
+  message(QStringLiteral("%1 started on the %2").arg(runKindName(kind), sourceName()));
   showButtons();
 }
 
@@ -408,7 +408,7 @@ MeasurementRow NoiseForm::rowOf(RunKind kind, const ScanSamples& samples) const 
   MeasurementRow row;
   row.utcMs = now();
   row.frequencyMHz = settings_.frequencyMHz;
-  row.source = calSourceLabels().value(static_cast<int>(settings_.source));
+  row.source = sourceName();
   row.kind = runKindName(kind);
   std::vector<double> az;
   double el = 0;
@@ -480,7 +480,7 @@ QStringList NoiseForm::tableRow(int i) const {
 
 void NoiseForm::rebuildPlot(RunKind kind, const ScanSamples& samples) {
   plot_ = ScanPlot{};
-  plot_.title = QStringLiteral("%1, %2").arg(runKindName(kind), calSourceLabels().value(int(settings_.source)));
+  plot_.title = QStringLiteral("%1, %2").arg(runKindName(kind), sourceName());
   const bool fitted = fit_ && fit_->converged && fit_->baseLinear > 0;
   double base = fitted ? fit_->baseLinear : std::numeric_limits<double>::infinity();
   if (!fitted) {
@@ -617,5 +617,10 @@ void NoiseForm::showHistorySummary() {
 }
 
 void NoiseForm::message(const QString& text) { display.setCaption(name(n::kStatus), text); }
+
+QString NoiseForm::sourceName() const {
+  const CalSource s = hooks_.calSource ? hooks_.calSource(settings_) : settings_.source;
+  return calSourceLabels().value(static_cast<int>(s));
+}
 
 }  // namespace skyfollow::noise

@@ -82,12 +82,14 @@ class NoiseForm {
     std::function<QString(RunKind, const NoiseSettings&)> startRun;
     std::function<int()> plannedPoints;
     std::function<void(const QString& why)> stopRun;
-    // Adds the corrections to Az Off Set and El Off Set (degrees).
+    // Sets Az Off Set and El Off Set to the corrections (degrees) and switches them on.
     std::function<void(double azDeg, double elDeg)> applyOffsets;
     // The arithmetic of the results.
     std::function<YFactor(const ScanSamples&)> computeY;
     std::function<BeamFit(RunKind, const ScanSamples&, double sourceSizeDeg)> fit;
     std::function<std::optional<SourceFlux>(const NoiseSettings&)> flux;  // the calibration source now
+    // Which calibration source the program tracks now (empty: the settings' choice).
+    std::function<CalSource(const NoiseSettings&)> calSource;
     std::function<std::optional<double>(const YFactor&, const SourceFlux&, const Station&)> gOverT;
     std::function<std::optional<double>(const SourceFlux&, const Station&)> expectedY;
     // Appends a row to the log file; false with the reason.
@@ -184,6 +186,8 @@ class NoiseForm {
   void showHistorySummary();
   void message(const QString& text);
   std::int64_t now() const { return hooks_.nowUtcMs ? hooks_.nowUtcMs() : 0; }
+  // The name of the calibration source in use now.
+  QString sourceName() const;
 
   Hooks hooks_;
   NoiseSettings settings_;

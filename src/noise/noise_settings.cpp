@@ -30,12 +30,13 @@ constexpr NumberKey kNumbers[] = {
     {"DishDiameterM", &NoiseSettings::dishDiameterM, 0, 1000},
     {"Efficiency", &NoiseSettings::efficiency, 0.01, 1},
     {"SystemNoiseK", &NoiseSettings::systemNoiseK, 0, 1e5},
-    {"BeamwidthDeg", &NoiseSettings::beamwidthDeg, 0.01, 90},
+    {"BeamwidthDeg", &NoiseSettings::beamwidthDeg, 0.1, 30},
     {"SpanBeamwidths", &NoiseSettings::spanBeamwidths, 0.5, 10},
-    {"SettleS", &NoiseSettings::settleS, 0, 60},
-    {"ColdSkyBeamwidths", &NoiseSettings::coldSkyBeamwidths, 2, 100},
+    {"SettleS", &NoiseSettings::settleS, 0, 30},
+    {"ColdSkyBeamwidths", &NoiseSettings::coldSkyBeamwidths, 2, 50},
 };
-constexpr int kMinPoints = 3, kMaxPoints = 101;
+// The ranges a run accepts (the scan runner refuses anything outside them).
+constexpr int kMinPoints = 3, kMaxPoints = 41;
 
 struct SourceName {
   CalSource source;
@@ -95,7 +96,7 @@ Station NoiseSettings::station() const {
 double defaultBeamwidthDeg(double dishDiameterM, double frequencyMHz) {
   if (!(dishDiameterM > 0) || !(frequencyMHz > 0)) return 1.5;
   const double lambdaM = kSpeedOfLightMps / (frequencyMHz * 1e6);
-  return std::clamp(70.0 * lambdaM / dishDiameterM, 0.01, 90.0);
+  return std::clamp(70.0 * lambdaM / dishDiameterM, 0.1, 30.0);
 }
 
 NoiseSettings defaultNoiseSettings(double bandMHz) {

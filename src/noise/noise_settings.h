@@ -5,7 +5,7 @@
 // dish (70 lambda / D) or is 1.5 degrees when the dish is unknown.
 //
 //     [Noise]
-//     Input=Audio            ; Audio, RadioSMeter or Pcm
+//     Input=Audio
 //     AudioDevice=Monitor of Null Output
 //     PcmPath=/tmp/rx.pcm
 //     IntegrationS=1
@@ -13,7 +13,7 @@
 //     BandHighHz=2700
 //     FrequencyMHz=1296
 //     SolarFluxSfu=120
-//     SolarFluxAtBand=0      ; 0: the figure is the 10.7 cm flux, 1: measured at the band
+//     SolarFluxAtBand=0
 //     DishDiameterM=3
 //     Efficiency=0.55
 //     SystemNoiseK=60
@@ -22,7 +22,11 @@
 //     PointsPerLeg=13
 //     SettleS=1
 //     ColdSkyBeamwidths=10
-//     Source=Sun             ; Sun, Moon, CasA, CygA or TauA
+//     Source=Sun
+//
+// Input is Audio, RadioSMeter or Pcm; SolarFluxAtBand 1 when the flux was
+// measured at the band, 0 for the 10.7 cm figure; Source is Sun, Moon, CasA,
+// CygA or TauA. A value holds no comment.
 //
 // Reading never throws: a key that is missing keeps its default, one that is
 // unreadable or out of range keeps its default and is reported. Saving

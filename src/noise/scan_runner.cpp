@@ -110,7 +110,7 @@ QString ScanRunner::start(RunKind kind, const ScanSettings& settings, const hori
 void ScanRunner::beginPoint() {
   const TrackingState& s = form_.state;
   phase_ = Phase::Moving;
-  pointSinceMs_ = stillSinceMs_ = hooks_.nowUtcMs();
+  pointSinceMs_ = stillSinceMs_ = movedMs_ = hooks_.nowUtcMs();
   lastAzInd_ = static_cast<double>(s.AzInd);
   lastElInd_ = static_cast<double>(s.ElInd);
   good_ = 0;
@@ -172,7 +172,9 @@ void ScanRunner::tick() {
   }
   // Settled: the decision says arrived and the indicator has not moved for settleS.
   const double azInd = static_cast<double>(s.AzInd), elInd = static_cast<double>(s.ElInd);
-  if (azInd != lastAzInd_ || elInd != lastElInd_ || !hooks_.arrived || !hooks_.arrived()) stillSinceMs_ = now;
+  const bool moved = azInd != lastAzInd_ || elInd != lastElInd_;
+  if (moved) movedMs_ = now;
+  if (moved || !hooks_.arrived || !hooks_.arrived()) stillSinceMs_ = now;
   lastAzInd_ = azInd;
   lastElInd_ = elInd;
   if (now - stillSinceMs_ >= static_cast<std::int64_t>(settings_.settleS * 1000)) {
@@ -180,8 +182,10 @@ void ScanRunner::tick() {
     settledMs_ = lastReadingMs_ = now;
     return;
   }
-  if (now - pointSinceMs_ > kSettleTimeoutMs)
-    end(false, QStringLiteral("The antenna did not settle on point %1 of %2 within %3 seconds; the scan has ended.")
+  // A long first move (the antenna far from the source) is no fault: only an
+  // antenna that stands still short of its point for so long is.
+  if (now - std::max(pointSinceMs_, movedMs_) > kSettleTimeoutMs)
+    end(false, QStringLiteral("The antenna stood still short of point %1 of %2 for %3 seconds; the scan has ended.")
                    .arg(index_ + 1)
                    .arg(plan_.size())
                    .arg(kSettleTimeoutMs / 1000));

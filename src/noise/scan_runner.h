@@ -59,7 +59,8 @@ class ScanRunner {
   // Speeds the length of a run is estimated with (a slow EME rotator).
   static constexpr double kAssumedAzSpeedDegPerS = 0.2;
   static constexpr double kAssumedElSpeedDegPerS = 0.15;
-  // A point whose antenna does not settle within this ends the run.
+  // An antenna that stands still this long without reaching its point ends
+  // the run (while it moves, however long a first move takes, it does not).
   static constexpr std::int64_t kSettleTimeoutMs = 120'000;
   // A settled point that gets no good reading within this (plus ten
   // integrations) ends the run.
@@ -128,6 +129,7 @@ class ScanRunner {
   Phase phase_ = Phase::Moving;
   std::int64_t pointSinceMs_ = 0;  // the point's offset was set
   std::int64_t stillSinceMs_ = 0;  // arrived with the indicator unchanged since
+  std::int64_t movedMs_ = 0;       // the indicator last changed
   std::int64_t settledMs_ = 0;
   double lastAzInd_ = 0, lastElInd_ = 0;
   double lastSourceAz_ = 0, lastSourceEl_ = 0;

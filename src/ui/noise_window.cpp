@@ -100,7 +100,7 @@ NoiseWindow::NoiseWindow(NoiseForm::Hooks hooks, const noise::NoiseSettings& set
                                QStringLiteral("End the running measurement; the antenna returns to the source")));
   buttons->addSpacing(12);
   buttons->addWidget(addButton(n::kApplyButton, QStringLiteral("Apply offsets"), QStringLiteral("Apply offsets"),
-                               QStringLiteral("Add the fitted corrections to Az Off Set and El Off Set")));
+                               QStringLiteral("Set Az Off Set and El Off Set to the fitted corrections and switch them on")));
   buttons->addStretch(1);
 
   auto* top = new QHBoxLayout;
@@ -173,17 +173,17 @@ NoiseWindow::NoiseWindow(NoiseForm::Hooks hooks, const noise::NoiseSettings& set
   systemNoise_ = numberBox(settingsBox, QStringLiteral("System noise temperature"),
                            QStringLiteral("On cold sky; 0 when unknown"), 0, 1e5, 0, 5, QStringLiteral(" K"));
   beamwidth_ = numberBox(settingsBox, QStringLiteral("Beamwidth"),
-                         QStringLiteral("The dish's -3 dB beamwidth, the unit of the scans"), 0.01, 90, 2, 0.1, kDeg);
+                         QStringLiteral("The dish's -3 dB beamwidth, the unit of the scans"), 0.1, 30, 2, 0.1, kDeg);
   span_ = numberBox(settingsBox, QStringLiteral("Scan span"),
                     QStringLiteral("A scan runs over plus and minus this many beamwidths"), 0.5, 10, 1, 0.5,
                     QStringLiteral(" beamwidths"));
   points_ = wholeBox(settingsBox, QStringLiteral("Points per leg"),
-                     QStringLiteral("Points of a cross-scan leg or of a raster row, odd"), 3, 101, 2, QString());
+                     QStringLiteral("Points of a cross-scan leg or of a raster row, odd"), 3, 41, 2, QString());
   settle_ = numberBox(settingsBox, QStringLiteral("Settle time"),
-                      QStringLiteral("The antenna stands still this long before each point is measured"), 0, 60, 1,
+                      QStringLiteral("The antenna stands still this long before each point is measured"), 0, 30, 1,
                       0.5, QStringLiteral(" s"));
   coldSky_ = numberBox(settingsBox, QStringLiteral("Cold-sky offset"),
-                       QStringLiteral("How far off the source in azimuth the cold sky is measured"), 2, 100, 1, 1,
+                       QStringLiteral("How far off the source in azimuth the cold sky is measured"), 2, 50, 1, 1,
                        QStringLiteral(" beamwidths"));
   source_ = named(new QComboBox(settingsBox), QStringLiteral("Calibration source"),
                   QStringLiteral("The source measured and scanned"));

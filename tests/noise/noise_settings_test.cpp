@@ -107,7 +107,7 @@ TEST(NoiseSettings, OtherSectionsAndEvenPointCountsAndClamping) {
   EXPECT_EQ(c.integrationS, 5);
   EXPECT_EQ(c.efficiency, 0.01);
   EXPECT_LT(c.bandLowHz, c.bandHighHz);
-  EXPECT_EQ(c.pointsPerLeg, 101);
+  EXPECT_EQ(c.pointsPerLeg, 41);
 }
 
 TEST(NoiseSettings, AFileTooLargeIsReadInPartAndReported) {

@@ -184,15 +184,22 @@ TEST_F(ScanRunnerRules, PointsWithoutAGoodReadingEndTheRun) {
   }
 }
 
-TEST_F(ScanRunnerRules, APointThatNeverSettlesEndsTheRun) {
+TEST_F(ScanRunnerRules, AnAntennaStandingShortOfItsPointEndsTheRun) {
   ASSERT_EQ(runner.start(RunKind::YFactor, settings, {}), QString());
+  // A long first move (ten minutes, the indicator creeping on) is no fault.
+  for (int i = 0; i < 1200; ++i) {
+    s.AzInd += 0.1;
+    cycle();
+  }
+  EXPECT_TRUE(runner.running());
+  // Standing still without arriving is, two minutes on.
   for (int i = 0; i < 239; ++i) cycle();
   EXPECT_TRUE(runner.running());
   cycle();
   cycle();
   ASSERT_EQ(finishes.size(), 1u);
   EXPECT_EQ(finishes[0].message,
-            "The antenna did not settle on point 1 of 3 within 120 seconds; the scan has ended.");
+            "The antenna stood still short of point 1 of 3 for 120 seconds; the scan has ended.");
   cycle();
   EXPECT_EQ(finishes.size(), 1u) << "finished once";
 }

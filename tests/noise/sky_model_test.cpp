@@ -65,7 +65,8 @@ TEST(SkyModel, YOnTheSunFollowsTheRadiometerFormula) {
   SkyModel skewed(o);
   EXPECT_NEAR(skewed.sourceYdB(CalSource::Sun, t), expected, 1e-3);
   EXPECT_GE(skewed.largestYdB(), expected);
-  const SkySource& at = skewed.view(t).of(CalSource::Sun);
+  const SkyView skewedView = skewed.view(t);
+  const SkySource& at = skewedView.of(CalSource::Sun);
   EXPECT_NEAR(at.azDeg, sun.azDeg, 1e-6);
   EXPECT_NEAR(at.elDeg, sun.elDeg, 1e-6);
 }

@@ -112,21 +112,28 @@ TEST_F(MainWindowTest, CaptionTakesTheVersionFromItsEighthCharacter) {
   }
 }
 
-TEST_F(MainWindowTest, PlannerButtonSitsOnTheClockPanelAndFiresItsClick) {
-  QWidget* button = widget("PlannerButton");
-  EXPECT_TRUE(button->isVisible());
-  EXPECT_EQ(button->parentWidget(), widget("Panel1"));
-  EXPECT_EQ(caption("PlannerButton"), "EME Planner");
-  // No other component of the clock panel lies under it.
-  for (QWidget* other : widget("Panel1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (other != button && other->isVisible()) {
-      EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+TEST_F(MainWindowTest, ClockPanelButtonsAreUncoveredAndFireTheirClicks) {
+  const struct {
+    const char* name;
+    const char* caption;
+  } buttons[] = {{"PlannerButton", "EME Planner"}, {"HorizonButton", "Horizon"}, {"NoiseButton", "Noise"}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.name);
+    QWidget* button = widget(b.name);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->parentWidget(), widget("Panel1"));
+    EXPECT_EQ(caption(b.name), QString::fromLatin1(b.caption));
+    // No other component of the clock panel lies over or under it.
+    for (QWidget* other : widget("Panel1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other != button && other->isVisible()) {
+        EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+      }
     }
+    int opened = 0;
+    form.router.on(QString::fromLatin1(b.name), UiEvent::Click, [&] { ++opened; });
+    click(b.name);
+    EXPECT_EQ(opened, 1);
   }
-  int opened = 0;
-  form.router.on(QStringLiteral("PlannerButton"), UiEvent::Click, [&] { ++opened; });
-  click("PlannerButton");
-  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(MainWindowTest, ACycleShowsItsFiguresInTheWidgets) {

@@ -10,6 +10,8 @@
 // 45 degrees up, well away from the rotator's stop at south. The simulated
 // motors turn at 0.35 degree a second: as fast as the program's 500 ms cycle
 // allows without hunting about its +-0.1 degree window. Every wait is bounded.
+// Skipped when the simulator is not built, and within a day or so of new
+// moon, when the Moon's own noise would lie near the scan's points.
 
 #include <gtest/gtest.h>
 
@@ -114,22 +116,27 @@ std::pair<double, double> bodyAt(PreciseEphemeris& eph, const QDateTime& utc, do
   return {eph.GetAzimuth(), eph.GetElevation()};
 }
 
+// The angle between the Sun and the Moon now (seen from the Earth's centre
+// to within a degree), degrees.
+double moonFromSunDeg(PreciseEphemeris& eph, const QDateTime& utc) {
+  const auto [az, el] = bodyAt(eph, utc, 0, 0, Body::Sun);
+  const auto [moonAz, moonEl] = bodyAt(eph, utc, 0, 0, Body::Moon);
+  return std::acos(std::sin(el * kDeg) * std::sin(moonEl * kDeg) +
+                   std::cos(el * kDeg) * std::cos(moonEl * kDeg) * std::cos((az - moonAz) * kDeg)) /
+         kDeg;
+}
+
 // A station whose Sun stands 40..50 degrees up, in the east (115..145) or
 // the west (215..245) of the sky, so that scans and the cold sky stay clear
-// of the stop at south, with the Moon well away from it.
-std::optional<Station> sunnyStation(const QDateTime& utc) {
-  PreciseEphemeris eph;
+// of the stop at south.
+std::optional<Station> sunnyStation(PreciseEphemeris& eph, const QDateTime& utc) {
   for (int lat = 0; lat <= 50; lat += 5) {
     for (int sign : {1, -1}) {
       for (int lon = -180; lon < 180; lon += 2) {
         const auto [az, el] = bodyAt(eph, utc, sign * lat, lon, Body::Sun);
         const bool east = az > 115 && az < 145, west = az > 215 && az < 245;
-        if (el < 40 || el > 50 || !(east || west)) continue;
-        const auto [moonAz, moonEl] = bodyAt(eph, utc, sign * lat, lon, Body::Moon);
-        const double cosSep = std::sin(el * kDeg) * std::sin(moonEl * kDeg) +
-                              std::cos(el * kDeg) * std::cos(moonEl * kDeg) * std::cos((az - moonAz) * kDeg);
-        if (cosSep > std::cos(30 * kDeg)) continue;
-        return Station{static_cast<double>(sign * lat), static_cast<double>(lon), 0, az, el};
+        if (el >= 40 && el <= 50 && (east || west))
+          return Station{static_cast<double>(sign * lat), static_cast<double>(lon), 0, az, el};
       }
     }
   }
@@ -191,7 +198,13 @@ TEST_F(NoiseClosedLoop, CrossScanFindsTheHiddenErrorAndYMatchesTheSky) {
   QElapsedTimer wall;
   wall.start();
 
-  const std::optional<Station> st = sunnyStation(QDateTime::currentDateTimeUtc());
+  // Within a day or so of new moon the Moon would add its noise to the
+  // scan's or the cold sky's points.
+  PreciseEphemeris where;
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  if (const double sep = moonFromSunDeg(where, now); sep < 15)
+    GTEST_SKIP() << "the Moon stands " << sep << " degrees from the Sun today";
+  const std::optional<Station> st = sunnyStation(where, now);
   ASSERT_TRUE(st) << "no station with the Sun 40..50 degrees up clear of south";
   const QString station =
       QStringLiteral("%1,%2,%3").arg(st->latDeg).arg(st->lonDeg).arg(st->heightM);

@@ -32,7 +32,8 @@
 //                             path then goes to standard error); written in
 //                             real time by a worker thread, blocks a slow
 //                             reader cannot take are dropped; a reader that
-//                             goes away stops the audio (logged once)
+//                             goes away is logged once: a FIFO then waits for
+//                             the next reader, other outputs stop
 //   --audio-sink NAME         the same audio played into a PulseAudio sink
 //                             through pacat (record NAME.monitor)
 //   --audio-level DBFS        cold-sky rms level (default -30; lowered, with a

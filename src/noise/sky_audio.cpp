@@ -110,6 +110,15 @@ void SkyAudio::writeBlock(Output& out, const char* data, size_t bytes) {
         ++dropped_;
         return;
       }
+      if (errno == EPIPE && !out.path.isEmpty()) {
+        // A FIFO's reader went away (a noise input stopped): the FIFO is
+        // opened again for the next reader, as at the start.
+        if (log_) log_(QStringLiteral("audio: the reader of %1 has gone; waiting for the next one").arg(out.name));
+        ::close(out.fd);
+        out.fd = -1;
+        out.fifoWaitLogged = true;
+        return;
+      }
       if (log_) {
         log_(errno == EPIPE ? QStringLiteral("audio: the reader of %1 has gone; its audio stops").arg(out.name)
                             : QStringLiteral("audio: writing to %1: %2").arg(out.name, errorText(errno)));

@@ -19,8 +19,10 @@
 // poll() says the output can take it (a pipe or FIFO then takes 1920 bytes
 // whole, being below PIPE_BUF), otherwise it is dropped and counted, so a
 // slow reader loses audio rather than stalling anything. A FIFO is opened
-// once a reader is there (tried every block). An output whose reader has gone
-// (EPIPE; SIGPIPE must be ignored by the process) or that fails is closed and
+// once a reader is there (tried every block); when its reader goes (EPIPE;
+// SIGPIPE must be ignored by the process) it is closed, reported once, and
+// waits for the next reader the same way (a noise input stopped and started
+// again). Any other output whose reader has gone or that fails is closed and
 // reported once; the others go on.
 //
 // The PulseAudio sink is fed through `pacat --playback --format=s16le

@@ -33,9 +33,10 @@ std::vector<ComponentDesign> buildDesign() {
   add({.name = "HorizonButton", .kind = K::ColorButton, .parent = "Panel1", .x = 136, .y = 198,
        .w = 118, .h = 30, .fontPt = 9, .bold = true, .caption = "Horizon",
        .hint = "The station's horizon profile and the mount's limits"});
-  // Opens the receiver-noise window (Sun noise, G/T, pointing scans).
-  add({.name = "NoiseButton", .kind = K::ColorButton, .parent = "Panel1", .x = 590, .y = 10,
-       .w = 100, .h = 28, .fontPt = 9, .bold = true, .caption = "Noise",
+  // Opens the receiver-noise window (Sun noise, G/T, pointing scans); top
+  // right, clear of the Doppler control below.
+  add({.name = "NoiseButton", .kind = K::ColorButton, .parent = "Panel1", .x = 570, .y = 10,
+       .w = 120, .h = 30, .fontPt = 9, .bold = true, .caption = "Noise",
        .hint = "Measure Sun noise, G/T and the pointing offsets from the receiver's noise"});
   const char* leftFigures[] = {"Panel10", "Panel41", "Panel55", "Panel57"};
   const char* rightFigures[] = {"Panel58", "Panel59", "Panel60", "Panel61"};

@@ -55,6 +55,7 @@ struct Listening {
   int samples = 0;
   QString log;
   bool aliveAfterReaderLeft = false;
+  bool heardByTheNextReader = false;  // a FIFO reader that comes after gets audio again
 };
 
 // Starts the simulator with `args` and audio into a FIFO, skips `skip`
@@ -108,6 +109,14 @@ Listening listen(const QStringList& args, int skip, int samples) {
     out.log += QString::fromLocal8Bit(sim.readAllStandardError());
   }
   out.aliveAfterReaderLeft = sim.state() == QProcess::Running;
+  // A noise input started again: the FIFO is written once more.
+  const int again = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  QDeadlineTimer resume(5000);
+  while (again >= 0 && !out.heardByTheNextReader && !resume.hasExpired()) {
+    pollfd p{again, POLLIN, 0};
+    out.heardByTheNextReader = ::poll(&p, 1, 50) > 0 && ::read(again, buf, sizeof buf) > 0;
+  }
+  if (again >= 0) ::close(again);
   sim.terminate();
   sim.waitForFinished(5000);
   out.log += QString::fromLocal8Bit(sim.readAllStandardError());
@@ -151,6 +160,7 @@ TEST(SkySimulator, AudioPowerFollowsTheModelBetweenSunAndColdSky) {
   EXPECT_LT(4.5 * on.rms, 32767);
   for (const Listening* l : {&on, &off}) {
     EXPECT_TRUE(l->aliveAfterReaderLeft) << l->log.toStdString();
+    EXPECT_TRUE(l->heardByTheNextReader) << l->log.toStdString();
     EXPECT_EQ(l->log.count("has gone"), 1) << l->log.toStdString();
   }
 }

@@ -23,6 +23,7 @@
 #include "support/fake_services.h"
 #include "support/temp_work_dir.h"
 #include "ui/main_window.h"
+#include "ui/main_window_layout.h"
 #include "ui/panel_widgets.h"
 #include "ui/port_setup_dialog.h"
 #include "ui/qt_services.h"
@@ -133,6 +134,24 @@ TEST_F(MainWindowTest, ClockPanelButtonsAreUncoveredAndFireTheirClicks) {
     form.router.on(QString::fromLatin1(b.name), UiEvent::Click, [&] { ++opened; });
     click(b.name);
     EXPECT_EQ(opened, 1);
+  }
+}
+
+// A button under a component made after it (in front of it) cannot be clicked.
+TEST(MainWindowDesign, NoButtonLiesUnderAnotherComponent) {
+  const std::vector<ComponentDesign>& d = mainWindowDesign();
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    const ComponentDesign& b = d[i];
+    const bool button = b.kind == ComponentKind::ColorButton || b.kind == ComponentKind::StopButton ||
+                        b.kind == ComponentKind::Spin || b.kind == ComponentKind::Arrow;
+    if (!button || !b.visible) continue;
+    const QRect place(b.x, b.y, b.w, b.h);
+    for (std::size_t j = i + 1; j < d.size(); ++j) {
+      const ComponentDesign& c = d[j];
+      if (c.visible && QByteArray(c.parent) == b.parent) {
+        EXPECT_FALSE(QRect(c.x, c.y, c.w, c.h).intersects(place)) << b.name << " under " << c.name;
+      }
+    }
   }
 }
 

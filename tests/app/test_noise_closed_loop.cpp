@@ -194,6 +194,11 @@ class NoiseClosedLoop : public ::testing::Test {
 };
 
 TEST_F(NoiseClosedLoop, CrossScanFindsTheHiddenErrorAndYMatchesTheSky) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Three minutes of real time on a real clock: the Release build runs it;
+  // its parts run under the sanitizers in their own tests.
+  GTEST_SKIP() << "real-time closed loop: run in the Release build";
+#endif
   if (!QFile::exists(kSim)) GTEST_SKIP() << "the simulator is not built: " << kSim.toStdString();
   QElapsedTimer wall;
   wall.start();

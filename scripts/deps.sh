@@ -18,8 +18,12 @@ PACKAGES=(
   libhamlib-dev libhamlib-utils
   qt6-multimedia-dev libfftw3-dev libgsl-dev
   fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick xdotool
 )
+# The virtual screen, the key presses and the screenshot of a start without a
+# display (and of the window tests); a start on a desktop needs none of them.
+if [ "${1:-}" != run ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  PACKAGES+=(xvfb xauth x11-utils imagemagick xdotool)
+fi
 if [ "${1:-}" != run ]; then
   # The fuzzers, the workbook writers of the tests, and the package's checks.
   PACKAGES+=(

@@ -192,7 +192,7 @@ TEST_F(NoiseFormTest, YRunShowsYFluxGOverTAndLogsARow) {
                   sample(SampleRole::OnSource, 0, 0, 2)};
   run[2].sourceAzDeg = 1;
   form.onSample(run[0]);
-  EXPECT_EQ(cap(form, n::kProgress), "Y-factor: point 1 of 26");
+  EXPECT_EQ(cap(form, n::kProgress), "Y-factor: 1 of 26 points measured");
   form.onRunFinished(RunKind::YFactor, run, true, {});
 
   EXPECT_EQ(cap(form, n::kYResult), "Y 3.01 dB \u00B1 0.05 dB");

@@ -226,6 +226,9 @@ void NoiseForm::startRun(RunKind kind) {
   if (kind != RunKind::YFactor) {
     fit_.reset();
     rebuildPlot(kind, liveSamples_);
+    // The last fit's figures stay for reference but dimmed: they do not
+    // belong to the points the plot now shows (nor, after a Stop, to any).
+    for (const char* c : {n::kAzOffset, n::kElOffset, n::kBeamwidth, n::kPeakY}) display.setStale(name(c), true);
   }
   display.setCaption(name(n::kProgress),
                      QStringLiteral("%1: moving to the first of %2 points").arg(runKindName(kind)).arg(planned_));

@@ -256,6 +256,21 @@ TEST_F(NoiseFormTest, ConvergedCrossScanOffersTheCorrectionsOnce) {
   ASSERT_EQ(world.applied.size(), 1u);
   EXPECT_EQ(world.applied[0], std::make_pair(-0.14, 0.05));
   EXPECT_FALSE(on(form, n::kApplyButton));
+
+  // A new scan dims the last fit's figures beside its own points; a stopped
+  // one leaves them dimmed, a fitted one shows its own.
+  const char* fitted[] = {n::kAzOffset, n::kElOffset, n::kBeamwidth, n::kPeakY};
+  auto dimmed = [&] {
+    return std::all_of(std::begin(fitted), std::end(fitted),
+                       [&](const char* c) { return form.display.stale(QString::fromLatin1(c)); });
+  };
+  EXPECT_FALSE(dimmed());
+  form.crossScan();
+  EXPECT_TRUE(dimmed());
+  form.onRunFinished(RunKind::CrossScan, {}, false, QStringLiteral("Stopped by the operator"));
+  EXPECT_TRUE(dimmed());
+  runScan();
+  EXPECT_FALSE(dimmed());
 }
 
 TEST_F(NoiseFormTest, FailedFitShowsItsProblemAndOffersNothing) {

@@ -226,6 +226,9 @@ void NoiseForm::startRun(RunKind kind) {
   if (kind != RunKind::YFactor) {
     fit_.reset();
     rebuildPlot(kind, liveSamples_);
+    // The last fit's figures stay for reference but dimmed: they do not
+    // belong to the points the plot now shows (nor, after a Stop, to any).
+    for (const char* c : {n::kAzOffset, n::kElOffset, n::kBeamwidth, n::kPeakY}) display.setStale(name(c), true);
   }
   display.setCaption(name(n::kProgress),
                      QStringLiteral("%1: moving to the first of %2 points").arg(runKindName(kind)).arg(planned_));
@@ -243,11 +246,15 @@ void NoiseForm::onSample(const ScanSample& s) {
   if (!running_) return;
   if (liveSamples_.size() < kMaxLiveSamples) liveSamples_.push_back(s);
   const int done = static_cast<int>(liveSamples_.size());
-  display.setCaption(name(n::kProgress), planned_ > 0 ? QStringLiteral("%1: point %2 of %3")
-                                                            .arg(runKindName(*running_))
-                                                            .arg(done)
-                                                            .arg(planned_)
-                                                      : QStringLiteral("%1: point %2").arg(runKindName(*running_)).arg(done));
+  // Counted as measured: between two points the antenna may travel for a
+  // minute (to cold sky and back), and "point 1 of 3" would read as still
+  // measuring the first.
+  display.setCaption(name(n::kProgress),
+                     planned_ > 0 ? QStringLiteral("%1: %2 of %3 points measured")
+                                        .arg(runKindName(*running_))
+                                        .arg(done)
+                                        .arg(planned_)
+                                  : QStringLiteral("%1: %2 points measured").arg(runKindName(*running_)).arg(done));
   if (*running_ != RunKind::YFactor) {
     rebuildPlot(*running_, liveSamples_);
     if (dataChanged) dataChanged();
@@ -343,11 +350,11 @@ void NoiseForm::finishScan(RunKind kind, const ScanSamples& samples) {
   display.setCaption(name(n::kFitProblem), QString());
   for (const QString& p : parts) display.setStale(p, false);
   display.setCaption(name(n::kAzOffset),
-                     QStringLiteral("Az offset %1 on the sky; Az Off Set correction %2")
+                     QStringLiteral("Az peak %1 on the sky\nAz Off Set correction %2")
                          .arg(degrees(f.az.peakOffDeg, f.az.peakOffSigmaDeg),
                               degrees(f.azCorrectionDeg, f.azCorrectionSigmaDeg)));
   display.setCaption(name(n::kElOffset),
-                     QStringLiteral("El offset %1; El Off Set correction %2")
+                     QStringLiteral("El peak %1\nEl Off Set correction %2")
                          .arg(degrees(f.el.peakOffDeg, f.el.peakOffSigmaDeg),
                               degrees(f.elCorrectionDeg, f.elCorrectionSigmaDeg)));
   auto width = [](const AxisFit& a) { return fixed(a.beamwidthDeg, 2) + kDeg + kPlusMinus + fixed(a.beamwidthSigmaDeg, 2) + kDeg; };

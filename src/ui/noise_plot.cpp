@@ -37,12 +37,14 @@ QAccessibleInterface* noisePlotFactory(const QString& className, QObject* object
 }
 
 // Round tick spacing (1, 2 or 5 times a power of ten) for about `count` ticks.
+// A step a little finer than span / count is taken rather than one up to
+// twice as coarse: a 28 dB span gets ticks every 5 dB, not just two at 10 dB.
 double tickStep(double span, int count) {
   if (!(span > 0)) return 1;
   const double raw = span / count;
   const double mag = std::pow(10.0, std::floor(std::log10(raw)));
   for (double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (m * mag >= raw) return m * mag;
+    if (m * mag >= 0.75 * raw) return m * mag;
   }
   return 10 * mag;
 }

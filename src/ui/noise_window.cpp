@@ -125,7 +125,6 @@ NoiseWindow::NoiseWindow(NoiseForm::Hooks hooks, const noise::NoiseSettings& set
                                        "fitted beam as lines"),
                         this);
   scan_->setAxes(QStringLiteral("offset from the source, degrees"), QStringLiteral("above cold sky, dB"));
-  scan_->setEmptyText(QStringLiteral("No scan yet"));
   auto* plots = new QSplitter(Qt::Vertical, this);
   plots->addWidget(strip_);
   plots->addWidget(scan_);
@@ -342,6 +341,9 @@ void NoiseWindow::render(const QString& name) {
   }
   if (name == QLatin1String(n::kScanPlot)) {
     scan_->setSummary(d.caption(name));
+    // Without points the plot says what it is waiting for: no scan yet, or a
+    // scan (running or stopped) that has measured nothing yet.
+    scan_->setEmptyText(d.caption(name));
     return;
   }
   const QString why = d.description(name);

@@ -192,7 +192,7 @@ TEST_F(NoiseFormTest, YRunShowsYFluxGOverTAndLogsARow) {
                   sample(SampleRole::OnSource, 0, 0, 2)};
   run[2].sourceAzDeg = 1;
   form.onSample(run[0]);
-  EXPECT_EQ(cap(form, n::kProgress), "Y-factor: point 1 of 26");
+  EXPECT_EQ(cap(form, n::kProgress), "Y-factor: 1 of 26 points measured");
   form.onRunFinished(RunKind::YFactor, run, true, {});
 
   EXPECT_EQ(cap(form, n::kYResult), "Y 3.01 dB \u00B1 0.05 dB");
@@ -256,6 +256,21 @@ TEST_F(NoiseFormTest, ConvergedCrossScanOffersTheCorrectionsOnce) {
   ASSERT_EQ(world.applied.size(), 1u);
   EXPECT_EQ(world.applied[0], std::make_pair(-0.14, 0.05));
   EXPECT_FALSE(on(form, n::kApplyButton));
+
+  // A new scan dims the last fit's figures beside its own points; a stopped
+  // one leaves them dimmed, a fitted one shows its own.
+  const char* fitted[] = {n::kAzOffset, n::kElOffset, n::kBeamwidth, n::kPeakY};
+  auto dimmed = [&] {
+    return std::all_of(std::begin(fitted), std::end(fitted),
+                       [&](const char* c) { return form.display.stale(QString::fromLatin1(c)); });
+  };
+  EXPECT_FALSE(dimmed());
+  form.crossScan();
+  EXPECT_TRUE(dimmed());
+  form.onRunFinished(RunKind::CrossScan, {}, false, QStringLiteral("Stopped by the operator"));
+  EXPECT_TRUE(dimmed());
+  runScan();
+  EXPECT_FALSE(dimmed());
 }
 
 TEST_F(NoiseFormTest, FailedFitShowsItsProblemAndOffersNothing) {

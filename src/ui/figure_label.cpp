@@ -13,10 +13,7 @@ void installFigureLabelAccessibility() {
 
 FigureLabel::FigureLabel(const QString& name, const QString& hint, QWidget* parent) : QLabel(parent) {
   installFigureLabelAccessibility();
-  setObjectName(name);
-  setAccessibleName(name);
-  setAccessibleDescription(hint);
-  setToolTip(hint);
+  named(this, name, hint);
 }
 
 void FigureLabel::setFigure(const QString& figure) {

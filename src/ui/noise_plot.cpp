@@ -37,10 +37,7 @@ void installNoisePlotAccessibility() {
 
 NoisePlot::NoisePlot(const QString& name, const QString& hint, QWidget* parent) : QWidget(parent) {
   installNoisePlotAccessibility();
-  setObjectName(name);
-  setAccessibleName(name);
-  setAccessibleDescription(hint);
-  setToolTip(hint);
+  named(this, name, hint);
   setFocusPolicy(Qt::TabFocus);  // reachable by the keyboard, so a screen reader can read it
 }
 

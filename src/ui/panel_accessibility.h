@@ -20,8 +20,9 @@
 //
 // The same pieces serve the other widgets that show a figure of their own
 // (a chart, a changing number): FigureAccessible reads the widget's name,
-// hint and figure, ReadOnlyText gives a shown text the text interface, and
-// installAccessibleFactory hands a class's widgets their interface.
+// hint and figure, ReadOnlyText gives a shown text the text interface,
+// installAccessibleFactory hands a class's widgets their interface, and
+// named() gives any widget the name and hint a screen reader reads.
 
 #include <QAccessibleWidget>
 #include <functional>
@@ -92,5 +93,16 @@ void installFigureAccessibility(const QString& className, QAccessible::Role role
 
 // Tells accessibility clients that the figure `widget` shows is now `figure`.
 void announceFigure(QWidget* widget, const QString& figure);
+
+// Gives a widget the name a person calls it (object name and accessible
+// name) and its hint (accessible description and tooltip); returns it.
+template <class W>
+W* named(W* w, const QString& name, const QString& hint) {
+  w->setObjectName(name);
+  w->setAccessibleName(name);
+  w->setAccessibleDescription(hint);
+  w->setToolTip(hint);
+  return w;
+}
 
 }  // namespace skyfollow

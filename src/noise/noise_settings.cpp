@@ -38,17 +38,14 @@ constexpr NumberKey kNumbers[] = {
 // The ranges a run accepts (the scan runner refuses anything outside them).
 constexpr int kMinPoints = 3, kMaxPoints = 41;
 
-struct SourceName {
+// How the file names each source, in CalSource order.
+struct SourceKey {
   CalSource source;
   const char* key;
-  const char* label;
 };
-constexpr SourceName kSources[] = {
-    {CalSource::Sun, "Sun", "Sun"},
-    {CalSource::Moon, "Moon", "Moon"},
-    {CalSource::CasA, "CasA", "Cassiopeia A"},
-    {CalSource::CygA, "CygA", "Cygnus A"},
-    {CalSource::TauA, "TauA", "Taurus A"},
+constexpr SourceKey kSources[] = {
+    {CalSource::Sun, "Sun"}, {CalSource::Moon, "Moon"}, {CalSource::CasA, "CasA"},
+    {CalSource::CygA, "CygA"}, {CalSource::TauA, "TauA"},
 };
 
 const char* inputKey(InputKind k) {
@@ -107,14 +104,14 @@ NoiseSettings defaultNoiseSettings(double bandMHz) {
 }
 
 QString calSourceKey(CalSource s) {
-  for (const SourceName& n : kSources) {
+  for (const SourceKey& n : kSources) {
     if (n.source == s) return QString::fromLatin1(n.key);
   }
   return QStringLiteral("Sun");
 }
 
 std::optional<CalSource> calSourceFromKey(const QString& key) {
-  for (const SourceName& n : kSources) {
+  for (const SourceKey& n : kSources) {
     if (key.compare(QLatin1String(n.key), Qt::CaseInsensitive) == 0) return n.source;
   }
   return std::nullopt;
@@ -122,7 +119,7 @@ std::optional<CalSource> calSourceFromKey(const QString& key) {
 
 QStringList calSourceLabels() {
   QStringList out;
-  for (const SourceName& n : kSources) out << QString::fromLatin1(n.label);
+  for (const SourceKey& k : kSources) out << calSourceName(k.source);
   return out;
 }
 

@@ -48,16 +48,26 @@ constexpr SourceKey kSources[] = {
     {CalSource::CygA, "CygA"}, {CalSource::TauA, "TauA"},
 };
 
+// How the file names each input.
+struct InputKey {
+  InputKind input;
+  const char* key;
+};
+constexpr InputKey kInputs[] = {
+    {InputKind::Audio, "Audio"}, {InputKind::RadioSMeter, "RadioSMeter"}, {InputKind::Pcm, "Pcm"}};
+
 const char* inputKey(InputKind k) {
-  switch (k) {
-    case InputKind::RadioSMeter:
-      return "RadioSMeter";
-    case InputKind::Pcm:
-      return "Pcm";
-    case InputKind::Audio:
-      break;
+  for (const InputKey& n : kInputs) {
+    if (n.input == k) return n.key;
   }
   return "Audio";
+}
+
+std::optional<InputKind> inputFromKey(const QString& key) {
+  for (const InputKey& n : kInputs) {
+    if (key.compare(QLatin1String(n.key), Qt::CaseInsensitive) == 0) return n.input;
+  }
+  return std::nullopt;
 }
 
 // A text value on one line: line breaks would end the key.
@@ -147,9 +157,7 @@ NoiseSettings parseNoiseSettings(const QByteArray& bytes, double bandMHz, QStrin
     auto is = [&](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
 
     if (is("Input")) {
-      if (value.compare(u"Audio", Qt::CaseInsensitive) == 0) out.input = InputKind::Audio;
-      else if (value.compare(u"RadioSMeter", Qt::CaseInsensitive) == 0) out.input = InputKind::RadioSMeter;
-      else if (value.compare(u"Pcm", Qt::CaseInsensitive) == 0) out.input = InputKind::Pcm;
+      if (const auto k = inputFromKey(value)) out.input = *k;
       else found << where + QStringLiteral("Input \"%1\" is not Audio, RadioSMeter or Pcm").arg(value.left(40));
       continue;
     }

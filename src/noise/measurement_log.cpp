@@ -17,12 +17,6 @@ constexpr qint64 kMaxLineBytes = 4096;   // longer lines are not ours: skipped
 constexpr std::size_t kMaxRows = 100000;  // years of measurements; a bigger file is read to here
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QByteArray headingLine() {
-  return QByteArrayLiteral(
-      "UTC,Band MHz,Source,Az,El,Kind,Y dB,Scatter dB,Flux sfu,G/T dB/K,Expected Y dB,"
-      "Az offset,El offset,Az beam,El beam\n");
-}
-
 // QString::number is locale-independent: always '.', never a group separator.
 QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 QString fixed(const std::optional<double>& v, int decimals) { return v ? fixed(*v, decimals) : QString(); }
@@ -134,6 +128,14 @@ QByteArray rowLine(const MeasurementRow& r) {
 
 }  // namespace
 
+QStringList measurementColumns() {
+  return {QStringLiteral("UTC"),       QStringLiteral("Band MHz"),      QStringLiteral("Source"),
+          QStringLiteral("Az"),        QStringLiteral("El"),            QStringLiteral("Kind"),
+          QStringLiteral("Y dB"),      QStringLiteral("Scatter dB"),    QStringLiteral("Flux sfu"),
+          QStringLiteral("G/T dB/K"),  QStringLiteral("Expected Y dB"), QStringLiteral("Az offset"),
+          QStringLiteral("El offset"), QStringLiteral("Az beam"),       QStringLiteral("El beam")};
+}
+
 bool appendMeasurement(const QString& workDir, const MeasurementRow& row, QString* error) {
   QFile file(QDir(workDir).filePath(QString::fromLatin1(kNoiseLogFile)));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -141,7 +143,7 @@ bool appendMeasurement(const QString& workDir, const MeasurementRow& row, QStrin
     return false;
   }
   QByteArray bytes;
-  if (file.size() == 0) bytes = headingLine();
+  if (file.size() == 0) bytes = measurementColumns().join(u',').toUtf8() + '\n';
   bytes += rowLine(row);
   if (file.write(bytes) != bytes.size() || !file.flush()) {
     if (error) *error = QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString());

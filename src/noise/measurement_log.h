@@ -6,6 +6,7 @@
 // with empty cells where a figure does not apply.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -24,6 +25,9 @@ struct MeasurementRow {
 
 inline constexpr char kNoiseLogFile[] = "NoiseLog.csv";
 
+// The columns' names, in order, as the heading line gives them (the window's
+// table shows the same columns).
+QStringList measurementColumns();
 // Appends one row; false (and `error` set) when the file cannot be written.
 bool appendMeasurement(const QString& workDir, const MeasurementRow& row, QString* error = nullptr);
 // The rows of the log (for the window's table at start-up); unreadable lines skipped.

@@ -38,13 +38,6 @@ double circularMeanDeg(const std::vector<double>& a) {
   return m >= 360 ? m - 360 : m;  // -1e-15 + 360 rounds to 360
 }
 
-// The Gaussian profile of one axis of a fit, linear power (the model of beam_fit.h).
-double profile(const BeamFit& f, const AxisFit& a, double x) {
-  if (!(a.fittedWidthDeg > 0)) return f.baseLinear;
-  const double u = (x - a.peakOffDeg) / a.fittedWidthDeg;
-  return f.baseLinear + f.peakLinear * std::exp(-4 * std::log(2.0) * u * u);
-}
-
 QString cell(const std::optional<double>& v, int decimals) { return v ? fixed(*v, decimals) : QString(); }
 
 }  // namespace
@@ -455,13 +448,7 @@ void NoiseForm::setLogRows(std::vector<MeasurementRow> rows) {
   if (dataChanged) dataChanged();
 }
 
-QStringList NoiseForm::tableHeader() {
-  return {QStringLiteral("UTC"),        QStringLiteral("Band MHz"),      QStringLiteral("Source"),
-          QStringLiteral("Az"),         QStringLiteral("El"),            QStringLiteral("Kind"),
-          QStringLiteral("Y dB"),       QStringLiteral("Scatter dB"),    QStringLiteral("Flux sfu"),
-          QStringLiteral("G/T dB/K"),   QStringLiteral("Expected Y dB"), QStringLiteral("Az offset"),
-          QStringLiteral("El offset"),  QStringLiteral("Az beam"),       QStringLiteral("El beam")};
-}
+QStringList NoiseForm::tableHeader() { return measurementColumns(); }  // the log's own columns
 
 QStringList NoiseForm::tableRow(int i) const {
   if (i < 0 || i >= tableRowCount()) return {};
@@ -522,19 +509,19 @@ void NoiseForm::rebuildPlot(RunKind kind, const ScanSamples& samples) {
   std::sort(plot_.el.begin(), plot_.el.end(), byOffset);
 
   if (fitted) {
-    auto curve = [&](const std::vector<PlotPoint>& pts, const AxisFit& a) {
+    auto curve = [&](const std::vector<PlotPoint>& pts, bool azimuthAxis) {
       std::vector<PlotPoint> out;
       if (pts.size() < 2) return out;
       const double lo = pts.front().offsetDeg, hi = pts.back().offsetDeg;
       constexpr int kSteps = 120;
       for (int i = 0; i <= kSteps; ++i) {
         const double x = lo + (hi - lo) * i / kSteps;
-        out.push_back({x, rel(profile(*fit_, a, x))});
+        out.push_back({x, rel(fittedPower(*fit_, azimuthAxis, x))});
       }
       return out;
     };
-    plot_.azCurve = curve(plot_.az, fit_->az);
-    plot_.elCurve = curve(plot_.el, fit_->el);
+    plot_.azCurve = curve(plot_.az, true);
+    plot_.elCurve = curve(plot_.el, false);
   }
 
   QString summary;
@@ -627,7 +614,7 @@ void NoiseForm::message(const QString& text) { display.setCaption(name(n::kStatu
 
 QString NoiseForm::sourceName() const {
   const CalSource s = hooks_.calSource ? hooks_.calSource(settings_) : settings_.source;
-  return calSourceLabels().value(static_cast<int>(s));
+  return calSourceName(s);
 }
 
 }  // namespace skyfollow::noise

@@ -38,29 +38,36 @@ constexpr NumberKey kNumbers[] = {
 // The ranges a run accepts (the scan runner refuses anything outside them).
 constexpr int kMinPoints = 3, kMaxPoints = 41;
 
-struct SourceName {
+// How the file names each source, in CalSource order.
+struct SourceKey {
   CalSource source;
   const char* key;
-  const char* label;
 };
-constexpr SourceName kSources[] = {
-    {CalSource::Sun, "Sun", "Sun"},
-    {CalSource::Moon, "Moon", "Moon"},
-    {CalSource::CasA, "CasA", "Cassiopeia A"},
-    {CalSource::CygA, "CygA", "Cygnus A"},
-    {CalSource::TauA, "TauA", "Taurus A"},
+constexpr SourceKey kSources[] = {
+    {CalSource::Sun, "Sun"}, {CalSource::Moon, "Moon"}, {CalSource::CasA, "CasA"},
+    {CalSource::CygA, "CygA"}, {CalSource::TauA, "TauA"},
 };
 
+// How the file names each input.
+struct InputKey {
+  InputKind input;
+  const char* key;
+};
+constexpr InputKey kInputs[] = {
+    {InputKind::Audio, "Audio"}, {InputKind::RadioSMeter, "RadioSMeter"}, {InputKind::Pcm, "Pcm"}};
+
 const char* inputKey(InputKind k) {
-  switch (k) {
-    case InputKind::RadioSMeter:
-      return "RadioSMeter";
-    case InputKind::Pcm:
-      return "Pcm";
-    case InputKind::Audio:
-      break;
+  for (const InputKey& n : kInputs) {
+    if (n.input == k) return n.key;
   }
   return "Audio";
+}
+
+std::optional<InputKind> inputFromKey(const QString& key) {
+  for (const InputKey& n : kInputs) {
+    if (key.compare(QLatin1String(n.key), Qt::CaseInsensitive) == 0) return n.input;
+  }
+  return std::nullopt;
 }
 
 // A text value on one line: line breaks would end the key.
@@ -107,14 +114,14 @@ NoiseSettings defaultNoiseSettings(double bandMHz) {
 }
 
 QString calSourceKey(CalSource s) {
-  for (const SourceName& n : kSources) {
+  for (const SourceKey& n : kSources) {
     if (n.source == s) return QString::fromLatin1(n.key);
   }
   return QStringLiteral("Sun");
 }
 
 std::optional<CalSource> calSourceFromKey(const QString& key) {
-  for (const SourceName& n : kSources) {
+  for (const SourceKey& n : kSources) {
     if (key.compare(QLatin1String(n.key), Qt::CaseInsensitive) == 0) return n.source;
   }
   return std::nullopt;
@@ -122,7 +129,7 @@ std::optional<CalSource> calSourceFromKey(const QString& key) {
 
 QStringList calSourceLabels() {
   QStringList out;
-  for (const SourceName& n : kSources) out << QString::fromLatin1(n.label);
+  for (const SourceKey& k : kSources) out << calSourceName(k.source);
   return out;
 }
 
@@ -150,9 +157,7 @@ NoiseSettings parseNoiseSettings(const QByteArray& bytes, double bandMHz, QStrin
     auto is = [&](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
 
     if (is("Input")) {
-      if (value.compare(u"Audio", Qt::CaseInsensitive) == 0) out.input = InputKind::Audio;
-      else if (value.compare(u"RadioSMeter", Qt::CaseInsensitive) == 0) out.input = InputKind::RadioSMeter;
-      else if (value.compare(u"Pcm", Qt::CaseInsensitive) == 0) out.input = InputKind::Pcm;
+      if (const auto k = inputFromKey(value)) out.input = *k;
       else found << where + QStringLiteral("Input \"%1\" is not Audio, RadioSMeter or Pcm").arg(value.left(40));
       continue;
     }

@@ -1,40 +1,15 @@
 #include "ui/noise_plot.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "ui/panel_accessibility.h"
+
 namespace skyfollow {
 namespace {
-
-class NoisePlotAccessible : public QAccessibleWidget {
- public:
-  explicit NoisePlotAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Chart) {}
-  QString text(QAccessible::Text t) const override {
-    const auto* p = static_cast<const NoisePlot*>(widget());
-    switch (t) {
-      case QAccessible::Name:
-        return p->accessibleName();
-      case QAccessible::Description:
-        return p->accessibleDescription();
-      case QAccessible::Value:
-        return p->summary();
-      default:
-        return QAccessibleWidget::text(t);
-    }
-  }
-};
-
-QAccessibleInterface* noisePlotFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("skyfollow::NoisePlot") && object && object->isWidgetType()) {
-    return new NoisePlotAccessible(static_cast<QWidget*>(object));
-  }
-  return nullptr;
-}
 
 // Round tick spacing (1, 2 or 5 times a power of ten) for about `count` ticks.
 // A step a little finer than span / count is taken rather than one up to
@@ -58,19 +33,13 @@ QString tickText(double v, double step) {
 }  // namespace
 
 void installNoisePlotAccessibility() {
-  static bool installed = false;
-  if (!installed) {
-    QAccessible::installFactory(noisePlotFactory);
-    installed = true;
-  }
+  installFigureAccessibility(QStringLiteral("skyfollow::NoisePlot"), QAccessible::Chart,
+                             [](const QWidget* w) { return static_cast<const NoisePlot*>(w)->summary(); });
 }
 
 NoisePlot::NoisePlot(const QString& name, const QString& hint, QWidget* parent) : QWidget(parent) {
   installNoisePlotAccessibility();
-  setObjectName(name);
-  setAccessibleName(name);
-  setAccessibleDescription(hint);
-  setToolTip(hint);
+  named(this, name, hint);
   setFocusPolicy(Qt::TabFocus);  // reachable by the keyboard, so a screen reader can read it
 }
 
@@ -98,8 +67,7 @@ void NoisePlot::setEmptyText(const QString& text) {
 void NoisePlot::setSummary(const QString& text) {
   if (text == summary_) return;
   summary_ = text;
-  QAccessibleValueChangeEvent event(this, text);
-  QAccessible::updateAccessibility(&event);
+  announceFigure(this, text);
 }
 
 void NoisePlot::paintEvent(QPaintEvent*) {

@@ -20,21 +20,13 @@
 #include "ui/figure_label.h"
 #include "ui/noise_plot.h"
 #include "ui/on_screen.h"
+#include "ui/panel_accessibility.h"
 
 namespace skyfollow {
 namespace {
 
 namespace n = noise::noise_names;
 using noise::NoiseForm;
-
-template <class W>
-W* named(W* w, const QString& name, const QString& hint) {
-  w->setObjectName(name);
-  w->setAccessibleName(name);
-  w->setAccessibleDescription(hint);
-  w->setToolTip(hint);
-  return w;
-}
 
 QDoubleSpinBox* numberBox(QWidget* parent, const QString& name, const QString& hint, double lo, double hi,
                           int decimals, double step, const QString& suffix) {

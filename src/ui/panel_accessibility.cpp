@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QRadioButton>
 #include <QVariant>
+#include <map>
 
 #include "ui/panel_widgets.h"
 
@@ -16,7 +17,7 @@ constexpr char kPressable[] = "pressable";
 
 // A painted panel: a label showing a figure, or a button; its caption is
 // its text.
-class PanelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class PanelAccessible : public QAccessibleWidget, public ReadOnlyText {
  public:
   explicit PanelAccessible(DisplayPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
 
@@ -70,24 +71,7 @@ class PanelAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
     if (action == doubleClickAction()) QMetaObject::invokeMethod(widget(), "doubleClicked");
   }
 
-  // The shown caption as read-only text.
-  void selection(int, int* start, int* end) const override { *start = *end = 0; }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QString text(int start, int end) const override { return panel()->caption().mid(start, end - start); }
-  int characterCount() const override { return int(panel()->caption().size()); }
-  QRect characterRect(int) const override { return {}; }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int* start, int* end) const override {
-    *start = 0;
-    *end = characterCount();
-    return {};
-  }
+  QString shownText() const override { return panel()->caption(); }
 };
 
 class RadioItemAccessible : public QAccessibleWidget {
@@ -204,6 +188,20 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
   return nullptr;
 }
 
+using InterfaceMaker = std::function<QAccessibleInterface*(QWidget*)>;
+
+// What installAccessibleFactory registered, by class name (the GUI thread's alone).
+std::map<QString, InterfaceMaker>& classMakers() {
+  static std::map<QString, InterfaceMaker> makers;
+  return makers;
+}
+
+QAccessibleInterface* classFactory(const QString& className, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  const auto it = classMakers().find(className);
+  return it == classMakers().end() ? nullptr : it->second(static_cast<QWidget*>(object));
+}
+
 }  // namespace
 
 void installPanelAccessibility() {
@@ -215,5 +213,48 @@ void installPanelAccessibility() {
 }
 
 void setPressable(QWidget* panel, bool pressable) { panel->setProperty(kPressable, pressable); }
+
+FigureAccessible::FigureAccessible(QWidget* widget, QAccessible::Role role, Figure figure, Reading reading)
+    : QAccessibleWidget(widget, role), figure_(std::move(figure)), reading_(reading) {}
+
+QString FigureAccessible::text(QAccessible::Text t) const {
+  switch (t) {
+    case QAccessible::Name:
+      return widget()->accessibleName().isEmpty() ? shownText() : widget()->accessibleName();
+    case QAccessible::Description:
+      return widget()->accessibleDescription();
+    case QAccessible::Value:
+      return shownText();
+    default:
+      return QAccessibleWidget::text(t);
+  }
+}
+
+void* FigureAccessible::interface_cast(QAccessible::InterfaceType t) {
+  if (t == QAccessible::TextInterface && reading_ == Reading::ValueAndText)
+    return static_cast<QAccessibleTextInterface*>(this);
+  return QAccessibleWidget::interface_cast(t);
+}
+
+void installAccessibleFactory(const QString& className, InterfaceMaker make) {
+  static const bool installed = [] {
+    QAccessible::installFactory(classFactory);
+    return true;
+  }();
+  (void)installed;
+  classMakers().try_emplace(className, std::move(make));
+}
+
+void installFigureAccessibility(const QString& className, QAccessible::Role role, FigureAccessible::Figure figure,
+                                FigureAccessible::Reading reading) {
+  installAccessibleFactory(className, [role, figure = std::move(figure), reading](QWidget* w) {
+    return new FigureAccessible(w, role, figure, reading);
+  });
+}
+
+void announceFigure(QWidget* widget, const QString& figure) {
+  QAccessibleValueChangeEvent event(widget, figure);
+  QAccessible::updateAccessibility(&event);
+}
 
 }  // namespace skyfollow

@@ -1,7 +1,5 @@
 #include "ui/plan_plot.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ui/panel_accessibility.h"
 #include "ui/plan_painter.h"
 
 namespace skyfollow {
@@ -19,39 +18,11 @@ namespace {
 using planner::PlanResult;
 using planner::PlanSample;
 
-class PlanPlotAccessible : public QAccessibleWidget {
- public:
-  explicit PlanPlotAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Chart) {}
-  QString text(QAccessible::Text t) const override {
-    const auto* p = static_cast<const PlanPlot*>(widget());
-    switch (t) {
-      case QAccessible::Name:
-        return p->accessibleName();
-      case QAccessible::Description:
-        return p->accessibleDescription();
-      case QAccessible::Value:
-        return p->readout();
-      default:
-        return QAccessibleWidget::text(t);
-    }
-  }
-};
-
-QAccessibleInterface* planPlotFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("skyfollow::PlanPlot") && object && object->isWidgetType()) {
-    return new PlanPlotAccessible(static_cast<QWidget*>(object));
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void installPlanPlotAccessibility() {
-  static bool installed = false;
-  if (!installed) {
-    QAccessible::installFactory(planPlotFactory);
-    installed = true;
-  }
+  installFigureAccessibility(QStringLiteral("skyfollow::PlanPlot"), QAccessible::Chart,
+                             [](const QWidget* w) { return static_cast<const PlanPlot*>(w)->readout(); });
 }
 
 PlanPlot::PlanPlot(QWidget* parent) : QWidget(parent) {
@@ -78,8 +49,7 @@ void PlanPlot::setCursorSecond(std::int64_t second) {
 void PlanPlot::setReadout(const QString& text) {
   if (text == readout_) return;
   readout_ = text;
-  QAccessibleValueChangeEvent event(this, text);
-  QAccessible::updateAccessibility(&event);
+  announceFigure(this, text);
 }
 
 QRectF PlanPlot::plotArea() const { return planPlotArea(width(), height()); }

@@ -17,21 +17,9 @@
 #include "planner/plan_job.h"
 #include "ui/plan_plot.h"
 #include "ui/on_screen.h"
+#include "ui/panel_accessibility.h"
 
 namespace skyfollow {
-namespace {
-
-template <class W>
-W* named(W* w, const QString& name, const QString& hint) {
-  w->setObjectName(name);
-  w->setAccessibleName(name);
-  w->setAccessibleDescription(hint);
-  w->setToolTip(hint);
-  return w;
-}
-
-}  // namespace
-
 PlannerWindow::PlannerWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       form_([this](const planner::PlanRequest& r) { job_->start(r); }),

@@ -41,9 +41,12 @@
 #include "rotator/qt_serial_port.h"
 #include "support/fake_services.h"
 #include "support/temp_work_dir.h"
+#include "support/wait_for.h"
 
 namespace skyfollow {
 namespace {
+
+using test::waitFor;
 
 using noise::CalSource;
 
@@ -90,16 +93,6 @@ class LoopTimers : public QObject, public Timers {
   std::array<QTimer, 5> timers_;
   std::array<std::function<void()>, 5> handlers_;
 };
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 struct Station {
   double latDeg = 0, lonDeg = 0, heightM = 0;

@@ -21,25 +21,18 @@
 #include <vector>
 
 #include "noise/audio_noise_source.h"
+#include "support/wait_for.h"
 
 namespace skyfollow::noise {
 namespace {
+
+using test::waitFor;
 
 const QString kSink = QStringLiteral("skyfollow_test");
 // Qt lists no monitor sources, so the sink's monitor is read through a
 // remapped source over it: an ordinary input to Qt, the same sound.
 const QString kMonitor = QStringLiteral("skyfollow_test_input");
 const QString kMonitorDescription = QStringLiteral("SkyFollow test input");
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // Runs a PulseAudio client tool to its end (at most 5 s); its output, or
 // nothing with `ok` false.

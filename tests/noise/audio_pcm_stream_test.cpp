@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -18,20 +17,12 @@
 #include <vector>
 
 #include "noise/pcm_stream_source.h"
+#include "support/wait_for.h"
 
 namespace skyfollow::noise {
 namespace {
 
-// Runs the event loop until `done` or the deadline; true when done.
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using test::waitFor;
 
 // Signed 16-bit little-endian white noise, as a receiver's audio arrives.
 std::vector<char> s16Noise(int samples, double rms, unsigned seed) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cmath>
 #include <functional>
@@ -13,19 +12,12 @@
 
 #include "noise/rig_strength_source.h"
 #include "radio/radio_control.h"
+#include "support/wait_for.h"
 
 namespace skyfollow::noise {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using test::waitFor;
 
 // A radio whose S-meter answers at once from a list of dB values, repeating it.
 struct FakeMeter {

@@ -4,6 +4,8 @@
 // every fault gives one message.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "noise/noise_form.h"
 
 namespace skyfollow::noise {
@@ -248,6 +250,9 @@ TEST_F(NoiseFormTest, ConvergedCrossScanOffersTheCorrectionsOnce) {
   const auto top = std::max_element(plot.azCurve.begin(), plot.azCurve.end(),
                                     [](auto& a, auto& b) { return a.dB < b.dB; });
   EXPECT_NEAR(top->offsetDeg, 0.12, 0.03);
+  // The curve is the leg as it ran, through zero elevation offset: the fitted
+  // elevation error (-0.05 of a 1.6 degree width) lowers it below the fit's peak.
+  EXPECT_NEAR(top->dB, 10 * std::log10(1 + std::exp(-4 * std::log(2.0) * 0.05 * 0.05 / (1.6 * 1.6))), 2e-3);
   EXPECT_TRUE(cap(form, n::kScanPlot).contains("fitted peaks at azimuth +0.120"));
 
   ASSERT_TRUE(on(form, n::kApplyButton));
